@@ -1,0 +1,72 @@
+#pragma once
+// Plain geometry: points, rectangles and 2D affine matrices in stage units.
+#include <algorithm>
+#include <cmath>
+
+namespace oz {
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+struct Rect {
+  double x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  double right() const { return x + width; }
+  double bottom() const { return y + height; }
+  bool contains(Point p) const { return p.x >= x && p.x <= right() && p.y >= y && p.y <= bottom(); }
+  bool intersects(const Rect& o) const {
+    return !empty() && !o.empty() && x <= o.right() && o.x <= right() && y <= o.bottom() &&
+           o.y <= bottom();
+  }
+  // Union that treats an empty rectangle as nothing.
+  Rect united(const Rect& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    double l = std::min(x, o.x), t = std::min(y, o.y);
+    double r = std::max(right(), o.right()), b = std::max(bottom(), o.bottom());
+    return {l, t, r - l, b - t};
+  }
+};
+
+// Affine matrix mapping (x, y) to (a x + c y + tx, b x + d y + ty).
+struct Matrix {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  static Matrix translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
+  static Matrix scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+  static Matrix rotate(double radians) {
+    double cs = std::cos(radians), sn = std::sin(radians);
+    return {cs, sn, -sn, cs, 0, 0};
+  }
+  // this * o: apply o first, then this.
+  Matrix operator*(const Matrix& o) const {
+    return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  double determinant() const { return a * d - b * c; }
+  Matrix inverted() const {
+    double det = determinant();
+    if (det == 0) return {0, 0, 0, 0, 0, 0};
+    double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+  }
+  // Bounding box of a transformed rectangle.
+  Rect applyRect(const Rect& r) const {
+    if (r.empty()) return {};
+    Point p[4] = {apply({r.x, r.y}), apply({r.right(), r.y}), apply({r.x, r.bottom()}),
+                  apply({r.right(), r.bottom()})};
+    double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
+    for (auto& q : p) {
+      l = std::min(l, q.x), t = std::min(t, q.y), rr = std::max(rr, q.x), bb = std::max(bb, q.y);
+    }
+    return {l, t, rr - l, bb - t};
+  }
+  // Largest scale factor the matrix applies to a length (for choosing raster resolution).
+  double maxScale() const {
+    return std::max(std::hypot(a, b), std::hypot(c, d));
+  }
+};
+
+}  // namespace oz

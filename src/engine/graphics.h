@@ -1,0 +1,134 @@
+#pragma once
+// Retained vector shapes of a view: paths with fills and strokes, kept as data so
+// they can be hit-tested, measured and rasterised once into a cached picture.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/geom.h"
+
+namespace oz {
+
+struct Rgba {
+  double r = 0, g = 0, b = 0, a = 1;  // 0..1, not premultiplied
+  static Rgba hex(uint32_t rgb, double alpha = 1.0) {
+    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
+            alpha};
+  }
+  bool operator==(const Rgba&) const = default;
+};
+
+struct GradientStop {
+  double offset = 0;  // 0..1
+  Rgba color;
+  bool operator==(const GradientStop&) const = default;
+};
+
+enum class PaintKind { None, Solid, Linear, Radial };
+enum class Spread { Pad, Reflect, Repeat };
+
+// A fill or stroke paint. Gradient geometry is in the shape's own coordinates after
+// `gradientMatrix` (SVG gradientTransform, and objectBoundingBox units already resolved).
+struct Paint {
+  PaintKind kind = PaintKind::None;
+  Rgba color;                       // Solid
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Linear: from (x1,y1) to (x2,y2)
+  double cx = 0, cy = 0, r = 0, fx = 0, fy = 0;  // Radial: centre, radius, focal point
+  Spread spread = Spread::Pad;
+  std::vector<GradientStop> stops;
+  Matrix gradientMatrix;
+
+  static Paint none() { return {}; }
+  static Paint solid(Rgba c) {
+    Paint p;
+    p.kind = PaintKind::Solid;
+    p.color = c;
+    return p;
+  }
+  bool visible() const { return kind != PaintKind::None; }
+};
+
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+enum class FillRule { NonZero, EvenOdd };
+
+// Path commands in absolute coordinates. Arcs are kept as SVG elliptical arcs and
+// converted to curves when the path is built for drawing.
+struct PathCmd {
+  enum Op : uint8_t { Move, Line, Quad, Cubic, Arc, Close } op = Move;
+  // Move/Line: (x, y). Quad: control (x1, y1), end (x, y). Cubic: (x1, y1), (x2, y2), (x, y).
+  // Arc: radii (rx, ry) in x1/y1, x-axis rotation in degrees in x2, flags large/sweep in
+  // large/sweep, end (x, y).
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
+  bool large = false, sweep = false;
+};
+
+class Path {
+ public:
+  Path& moveTo(double x, double y);
+  Path& lineTo(double x, double y);
+  Path& quadTo(double cx, double cy, double x, double y);
+  Path& cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y);
+  // SVG elliptical arc from the current point to (x, y).
+  Path& arcTo(double rx, double ry, double xAxisRotationDeg, bool largeArc, bool sweep, double x,
+              double y);
+  Path& close();
+
+  Path& rect(double x, double y, double w, double h);
+  Path& roundRect(double x, double y, double w, double h, double rx, double ry);
+  Path& ellipse(double cx, double cy, double rx, double ry);
+  Path& circle(double cx, double cy, double r) { return ellipse(cx, cy, r, r); }
+
+  const std::vector<PathCmd>& commands() const { return cmds_; }
+  bool empty() const { return cmds_.empty(); }
+  Point currentPoint() const { return cur_; }
+
+ private:
+  std::vector<PathCmd> cmds_;
+  Point cur_, start_;
+};
+
+struct Stroke {
+  Paint paint;
+  double width = 1;
+  LineCap cap = LineCap::Butt;
+  LineJoin join = LineJoin::Miter;
+  double miterLimit = 4;
+};
+
+struct Shape {
+  Path path;
+  Paint fill;
+  FillRule fillRule = FillRule::NonZero;
+  Stroke stroke;
+  double opacity = 1;  // applies to fill and stroke alike
+  Matrix transform;    // shape coordinates to the view's own coordinates
+};
+
+// The vector shapes a view draws beneath its children. Every change bumps `version`,
+// which is what invalidates the view's cached picture.
+class Graphics {
+ public:
+  void clear();
+  void add(Shape s);
+  // Convenience for code-drawn art.
+  void fillRect(double x, double y, double w, double h, Rgba c);
+  void fillCircle(double cx, double cy, double r, Rgba c);
+
+  const std::vector<Shape>& shapes() const { return shapes_; }
+  bool empty() const { return shapes_.empty(); }
+  uint64_t version() const { return version_; }
+
+  // Geometry in the view's own coordinates. Both look at the real outline (fill area and
+  // stroke width), whatever the opacity, so transparent shapes still work as hit zones.
+  Rect bounds() const;
+  bool contains(Point p) const;
+
+ private:
+  std::vector<Shape> shapes_;
+  uint64_t version_ = 0;
+  mutable bool boundsValid_ = false;
+  mutable Rect bounds_;
+};
+
+}  // namespace oz

@@ -1,0 +1,106 @@
+#pragma once
+// Drawing the display list: each view's own content is rasterised once into a cached
+// picture at the scale it is shown, and the pictures are composed by a Compositor (the
+// GPU in the window, Cairo for screenshots and headless runs).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/geom.h"
+#include "engine/graphics.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace oz {
+
+class View;
+
+// A premultiplied ARGB32 picture (Cairo's image format). `id` is unique for the life of
+// the process and `version` changes whenever the pixels change, so compositors can keep
+// their own copies (GPU textures) keyed by id and refresh them when the version moves.
+class Raster {
+ public:
+  Raster(int width, int height);
+  ~Raster();
+  Raster(const Raster&) = delete;
+  Raster& operator=(const Raster&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint64_t id() const { return id_; }
+  uint64_t version() const { return version_; }
+  void touch() { ++version_; }  // call after changing the pixels
+  cairo_surface_t* surface() const { return surface_; }
+  const uint8_t* pixels() const;  // rows of stride() bytes, BGRA in memory order
+  int stride() const;
+
+ private:
+  int width_, height_;
+  uint64_t id_;
+  uint64_t version_ = 1;
+  cairo_surface_t* surface_;
+};
+using RasterPtr = std::shared_ptr<Raster>;
+
+class Compositor {
+ public:
+  virtual ~Compositor() = default;
+  // Starts a frame of the given size in device pixels, cleared to `clear`.
+  virtual void begin(int pixelWidth, int pixelHeight, Rgba clear) = 0;
+  // Draws the raster, mapped by `m` from raster pixels to device pixels, with its colours
+  // multiplied by (mulR, mulG, mulB) and its opacity by `alpha`.
+  virtual void drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR,
+                          double mulG, double mulB) = 0;
+  // Rasters whose id is no longer used can be forgotten (GPU textures freed).
+  virtual void forget(uint64_t /*rasterId*/) {}
+  virtual void end() = 0;
+};
+
+struct RenderStats {
+  int views = 0;         // views visited
+  int draws = 0;         // drawRaster calls
+  int rasterised = 0;    // pictures (re)made this frame
+};
+
+// Walks the display list and composes it. Keeps the cache of pictures between frames.
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  // `stageToDevice` maps stage units to device pixels (letterbox scale and offset).
+  void render(View& root, Compositor& out, const Matrix& stageToDevice, int pixelWidth,
+              int pixelHeight, Rgba clear = Rgba::hex(0x000000));
+  const RenderStats& stats() const { return stats_; }
+  void setCompositorForgetHook(Compositor* c) { forgetTo_ = c; }
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+  Compositor* forgetTo_ = nullptr;
+};
+
+// Composes with Cairo into an image of the given size (screenshots, headless, tests).
+class CairoCompositor : public Compositor {
+ public:
+  CairoCompositor();
+  ~CairoCompositor() override;
+  void begin(int pixelWidth, int pixelHeight, Rgba clear) override;
+  void drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR, double mulG,
+                  double mulB) override;
+  void end() override;
+  const Raster* image() const { return image_.get(); }
+  bool writePng(const std::string& path) const;
+
+ private:
+  std::unique_ptr<Raster> image_;
+  void* cr_ = nullptr;
+};
+
+// Draws the whole stage into a 960 x 640 image (or scaled to width x height).
+std::unique_ptr<Raster> drawStage(View& root, int width = 960, int height = 640);
+bool writePng(const Raster& r, const std::string& path);
+
+}  // namespace oz
