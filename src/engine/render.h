@@ -72,7 +72,13 @@ class Renderer {
   // `stageToDevice` maps stage units to device pixels (letterbox scale and offset).
   void render(View& root, Compositor& out, const Matrix& stageToDevice, int pixelWidth,
               int pixelHeight, Rgba clear = Rgba::hex(0x000000));
+  // Draws `v`'s own content and its children onto `out`, mapped by `m` from v's own
+  // coordinates to out's pixels, without v's own transform, alpha, colour, filters, mask or
+  // visibility (stamping a view into a bitmap). No begin or end.
+  void compose(View& v, Compositor& out, const Matrix& m);
   const RenderStats& stats() const { return stats_; }
+  // Where pictures dropped from the cache are forgotten; by default the compositor of the
+  // frame being drawn. When set, it is also told about every picture left at destruction.
   void setCompositorForgetHook(Compositor* c) { forgetTo_ = c; }
   struct Impl;
 
@@ -86,21 +92,35 @@ class Renderer {
 class CairoCompositor : public Compositor {
  public:
   CairoCompositor();
+  // Draws onto an existing picture instead (its size wins over begin's); with
+  // `clearOnBegin` false what is there is kept.
+  CairoCompositor(Raster& target, bool clearOnBegin);
   ~CairoCompositor() override;
   void begin(int pixelWidth, int pixelHeight, Rgba clear) override;
   void drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR, double mulG,
                   double mulB) override;
+  void forget(uint64_t rasterId) override;
   void end() override;
-  const Raster* image() const { return image_.get(); }
+  const Raster* image() const { return target_ ? target_ : image_.get(); }
+  // Hands over the image of the last frame (a new one is made by the next begin).
+  std::unique_ptr<Raster> takeImage() { return std::move(image_); }
   bool writePng(const std::string& path) const;
 
  private:
+  struct Tint;
+  cairo_surface_t* tinted(const Raster& r, double mulR, double mulG, double mulB);
   std::unique_ptr<Raster> image_;
+  Raster* target_ = nullptr;
+  bool clearOnBegin_ = true;
   void* cr_ = nullptr;
+  uint64_t frame_ = 0;
+  std::unordered_map<uint64_t, std::unique_ptr<Tint>> tints_;  // by raster id
 };
 
-// Draws the whole stage into a 960 x 640 image (or scaled to width x height).
-std::unique_ptr<Raster> drawStage(View& root, int width = 960, int height = 640);
+// Draws the whole stage into a 960 x 640 image (or scaled to width x height, centred),
+// on `clear`.
+std::unique_ptr<Raster> drawStage(View& root, int width = 960, int height = 640,
+                                  Rgba clear = Rgba::hex(0x000000));
 bool writePng(const Raster& r, const std::string& path);
 
 }  // namespace oz

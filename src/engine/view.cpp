@@ -270,6 +270,25 @@ void View::addStateContent(StateContent content) {
   updateStateContent();
 }
 
+void View::takeContentFrom(View& other) {
+  if (&other == this) return;
+  ViewPtr keepOther = other.shared_from_this();
+  graphics = other.graphics;
+  totalFrames_ = other.totalFrames_;
+  labels_ = other.labels_;
+  for (auto& [f, h] : other.hooks_) hooks_[f] = h;
+  stateContent_ = std::move(other.stateContent_);
+  activeContent_ = other.activeContent_;
+  contentChildren_ = std::move(other.contentChildren_);
+  other.stateContent_.clear();
+  other.activeContent_ = -1;
+  other.contentChildren_.clear();
+  frame_ = other.frame_;
+  auto kids = other.children_;
+  for (auto& c : kids) addChild(c);
+  invalidateContent();
+}
+
 void View::updateStateContent() {
   int want = -1;
   for (size_t i = 0; i < stateContent_.size(); ++i) {

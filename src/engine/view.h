@@ -172,6 +172,10 @@ class View : public std::enable_shared_from_this<View> {
   void setFrameHook(int frame, FrameHook hook);
   void clearFrameHook(int frame);
   void addStateContent(StateContent content);
+  // Moves another view's content here: its shapes, children, frames, labels, hooks and
+  // state contents (for a class built over artwork that was loaded as a separate tree).
+  // This view keeps its own name, transform and listeners.
+  void takeContentFrom(View& other);
   // Called whenever a frame is entered, after state children and before the frame hook;
   // views whose look is computed from the frame number override it.
   virtual void onFrame(int /*frame*/) {}

@@ -1,0 +1,96 @@
+// ozzel-scores: the score server of Ozzel Fiesta.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "server/access_log.h"
+#include "server/crypto.h"
+#include "server/http.h"
+#include "server/options.h"
+#include "server/scores.h"
+
+#ifndef OZ_VERSION
+#define OZ_VERSION "dev"
+#endif
+
+using namespace oz::server;
+
+int main(int argc, char** argv) {
+  Options opts;
+  std::string err;
+  if (!parse_options(std::vector<std::string>(argv + 1, argv + argc), opts, err)) {
+    std::fprintf(stderr, "ozzel-scores: %s\nTry 'ozzel-scores --help'.\n", err.c_str());
+    return 2;
+  }
+  if (opts.help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  if (opts.version) {
+    std::printf("ozzel-scores %s\n", OZ_VERSION);
+    return 0;
+  }
+  if (!crypto_init()) {
+    std::fprintf(stderr, "ozzel-scores: libsodium failed to start\n");
+    return 1;
+  }
+  if (opts.db.empty()) {
+    opts.db = default_db_path();
+    std::error_code ec;
+    const auto dir = std::filesystem::path(opts.db).parent_path();
+    std::filesystem::create_directories(dir, ec);
+    ::chmod(dir.c_str(), 0700);
+  }
+  if (opts.secret.empty()) opts.secret = opts.db + ".secret";
+
+  // Signals go to one waiting thread, which stops the server; every other
+  // thread (the request pool included) inherits the blocked mask.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  auto service = ScoreService::open(opts.db, opts.secret, opts.service, err);
+  if (!service) {
+    std::fprintf(stderr, "ozzel-scores: %s\n", err.c_str());
+    return 1;
+  }
+  AccessLog log(stdout);
+  HttpServer http(*service, log, opts.http);
+  if (!http.bind(err)) {
+    std::fprintf(stderr, "ozzel-scores: %s\n", err.c_str());
+    return 1;
+  }
+  std::string host = opts.http.host.find(':') != std::string::npos ? "[" + opts.http.host + "]" : opts.http.host;
+  log.note("ozzel-scores " OZ_VERSION " listening on " + std::string(http.https() ? "https" : "http") + "://" +
+           host + ":" + std::to_string(http.port()) + " with " + std::to_string(service->account_count()) +
+           " accounts");
+  log.flush();
+
+  std::atomic<bool> done{false};
+  std::thread waiter([&] {
+    int sig = 0;
+    sigwait(&stop_signals, &sig);
+    // A stop that lands before the listener runs is lost: repeat it.
+    while (!done) {
+      http.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  http.run();
+  done = true;
+  // Stopped without a signal (the listener failed): release the waiter.
+  ::kill(::getpid(), SIGTERM);
+  waiter.join();
+  log.note("ozzel-scores stopped");
+  return 0;
+}

@@ -1,0 +1,129 @@
+#include "server/options.h"
+
+#include <cstdlib>
+
+#include "server/text.h"
+
+namespace oz::server {
+
+bool parse_listen(const std::string& text, std::string& host, int& port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string h = text.substr(0, colon);
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  if (h.empty()) h = "127.0.0.1";
+  const auto p = parse_int(std::string_view(text).substr(colon + 1), 0, 65535);
+  if (!p) return false;
+  host = h;
+  port = static_cast<int>(*p);
+  return true;
+}
+
+std::string usage() {
+  return R"(Usage: ozzel-scores [OPTION]...
+The score server of Ozzel Fiesta: accounts, best scores and high-score tables
+at /scoreSave.php, and optionally the browser build's files.
+
+  --listen ADDR:PORT     address to listen on (default 127.0.0.1:8765; port 0
+                         picks a free one)
+  --db FILE              the SQLite database (default
+                         $XDG_DATA_HOME/ozzel-scores/scores.db)
+  --secret FILE          key for the Facebook id hashes, made at first start
+                         (default: the database's name + ".secret")
+  --web-root DIR         serve the files of DIR (the browser build)
+  --cert FILE --key FILE serve HTTPS with this certificate and private key
+  --threads N            request threads (default 64); each open connection
+                         holds one while it is kept alive
+  --hash-cost COST       Argon2id cost of new password hashes: interactive
+                         (default), moderate, or test (minimum, for tests only)
+  --max-failures N       failed sign-ins per client address and window before
+                         refusing with 429 (default 10; 0 for no limit)
+  --max-creations N      accounts created per client address and window
+                         (default 10; 0 for no limit)
+  --limit-window SECONDS length of that window (default 900)
+  --help                 show this help
+  --version              show the version
+)";
+}
+
+std::string default_db_path() {
+  const std::string tail = "/ozzel-scores/scores.db";
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return x + tail;
+  if (const char* home = std::getenv("HOME"); home && *home) return home + ("/.local/share" + tail);
+  return "." + tail;
+}
+
+bool parse_options(const std::vector<std::string>& args, Options& o, std::string& err) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        err = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    auto number = [&](int& out, int lo, int hi) {
+      std::string v;
+      if (!value(v)) return false;
+      const auto n = parse_int(v, lo, hi);
+      if (!n) {
+        err = a + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi);
+        return false;
+      }
+      out = static_cast<int>(*n);
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--listen") {
+      if (!value(v)) return false;
+      if (!parse_listen(v, o.http.host, o.http.port)) {
+        err = "--listen needs ADDR:PORT";
+        return false;
+      }
+    } else if (a == "--db") {
+      if (!value(o.db)) return false;
+    } else if (a == "--secret") {
+      if (!value(o.secret)) return false;
+    } else if (a == "--web-root") {
+      if (!value(o.http.web_root)) return false;
+    } else if (a == "--cert") {
+      if (!value(o.http.cert)) return false;
+    } else if (a == "--key") {
+      if (!value(o.http.key)) return false;
+    } else if (a == "--threads") {
+      if (!number(o.http.threads, 1, 4096)) return false;
+    } else if (a == "--hash-cost") {
+      if (!value(v)) return false;
+      const auto c = parse_hash_cost(v);
+      if (!c) {
+        err = "--hash-cost is interactive, moderate or test";
+        return false;
+      }
+      o.service.hash_cost = *c;
+    } else if (a == "--max-failures") {
+      if (!number(o.service.max_failures, 0, 1'000'000)) return false;
+    } else if (a == "--max-creations") {
+      if (!number(o.service.max_creations, 0, 1'000'000)) return false;
+    } else if (a == "--limit-window") {
+      int s = 0;
+      if (!number(s, 1, 86'400 * 7)) return false;
+      o.service.limit_window = std::chrono::seconds(s);
+    } else {
+      err = "unknown option " + a;
+      return false;
+    }
+  }
+  if (o.http.cert.empty() != o.http.key.empty()) {
+    err = "--cert and --key go together";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace oz::server

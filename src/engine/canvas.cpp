@@ -1,0 +1,349 @@
+#include "engine/canvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/cairo_path.h"
+#include "engine/render.h"
+
+namespace oz {
+
+namespace {
+
+bool singular(const Matrix& m) {
+  double det = m.determinant();
+  return det == 0 || !std::isfinite(det) || !std::isfinite(m.tx) || !std::isfinite(m.ty);
+}
+
+// SVG endpoint arc to cubic curves on any canvas (the Cairo canvas has its own path code).
+void arcToCubics(Canvas& cv, double x0, double y0, const PathCmd& a) {
+  double rx = std::abs(a.x1), ry = std::abs(a.y1);
+  if (rx == 0 || ry == 0 || (x0 == a.x && y0 == a.y)) {
+    cv.lineTo(a.x, a.y);
+    return;
+  }
+  double phi = a.x2 * M_PI / 180.0, cs = std::cos(phi), sn = std::sin(phi);
+  double dx = (x0 - a.x) / 2, dy = (y0 - a.y) / 2;
+  double x1p = cs * dx + sn * dy, y1p = -sn * dx + cs * dy;
+  double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
+  if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
+  double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
+  double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
+  double coef = den == 0 ? 0 : std::sqrt(std::max(0.0, num / den));
+  if (a.large == a.sweep) coef = -coef;
+  double cxp = coef * rx * y1p / ry, cyp = -coef * ry * x1p / rx;
+  double cx = cs * cxp - sn * cyp + (x0 + a.x) / 2, cy = sn * cxp + cs * cyp + (y0 + a.y) / 2;
+  auto angle = [](double ux, double uy, double vx, double vy) {
+    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
+  };
+  double t = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
+  double dt = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
+  if (!a.sweep && dt > 0) dt -= 2 * M_PI;
+  if (a.sweep && dt < 0) dt += 2 * M_PI;
+  int segs = std::max(1, static_cast<int>(std::ceil(std::abs(dt) / (M_PI / 2) - 1e-9)));
+  double step = dt / segs, k = 4.0 / 3.0 * std::tan(step / 4);
+  auto at = [&](double u, double& px, double& py, double& tx, double& ty) {
+    double ex = rx * std::cos(u), ey = ry * std::sin(u);
+    double ddx = -rx * std::sin(u), ddy = ry * std::cos(u);
+    px = cs * ex - sn * ey + cx, py = sn * ex + cs * ey + cy;
+    tx = cs * ddx - sn * ddy, ty = sn * ddx + cs * ddy;
+  };
+  for (int i = 0; i < segs; ++i, t += step) {
+    double ax, ay, atx, aty, bx, by, btx, bty;
+    at(t, ax, ay, atx, aty);
+    at(t + step, bx, by, btx, bty);
+    if (i == segs - 1) bx = a.x, by = a.y;
+    cv.cubicTo(ax + k * atx, ay + k * aty, bx - k * btx, by - k * bty, bx, by);
+  }
+}
+
+cairo_operator_t toCairo(Composite op) {
+  switch (op) {
+    case Composite::DestinationIn:
+      return CAIRO_OPERATOR_DEST_IN;
+    case Composite::DestinationOut:
+      return CAIRO_OPERATOR_DEST_OUT;
+    case Composite::SourceOver:
+      break;
+  }
+  return CAIRO_OPERATOR_OVER;
+}
+
+inline double clamp255(double v) {
+  return v < 0 ? 0 : v > 255 ? 255 : v;
+}
+
+}  // namespace
+
+// ---- Canvas ----
+
+void Canvas::addPath(const Path& p) {
+  double cx = 0, cy = 0, sx = 0, sy = 0;
+  for (const PathCmd& c : p.commands()) {
+    switch (c.op) {
+      case PathCmd::Move:
+        moveTo(c.x, c.y);
+        sx = c.x, sy = c.y;
+        break;
+      case PathCmd::Line:
+        lineTo(c.x, c.y);
+        break;
+      case PathCmd::Quad:
+        quadTo(c.x1, c.y1, c.x, c.y);
+        break;
+      case PathCmd::Cubic:
+        cubicTo(c.x1, c.y1, c.x2, c.y2, c.x, c.y);
+        break;
+      case PathCmd::Arc:
+        arcToCubics(*this, cx, cy, c);
+        break;
+      case PathCmd::Close:
+        closePath();
+        cx = sx, cy = sy;
+        continue;
+    }
+    cx = c.x, cy = c.y;
+  }
+}
+
+void Canvas::drawShape(const Shape& s) {
+  bool filled = s.fill.visible();
+  bool stroked = s.stroke.paint.visible() && s.stroke.width > 0;
+  if (s.path.empty() || (!filled && !stroked) || s.opacity <= 0) return;
+  if (singular(s.transform)) return;
+  bool group = filled && stroked && s.opacity < 1;
+  if (group) {
+    Layer layer;
+    layer.alpha = s.opacity;
+    beginLayer(layer);
+  }
+  double opacity = group ? 1 : s.opacity;
+  save();
+  transform(s.transform);
+  beginPath();
+  addPath(s.path);
+  if (filled) fill(s.fill, s.fillRule, opacity);
+  if (stroked) stroke(s.stroke, opacity);
+  beginPath();
+  restore();
+  if (group) endLayer();
+}
+
+void Canvas::drawGraphics(const Graphics& g) {
+  for (const Shape& s : g.shapes()) drawShape(s);
+}
+
+// ---- Colour operations on pixels ----
+
+void applyColorOps(unsigned char* data, int width, int height, int stride, const ColorTransform& ct,
+                   const std::vector<ColorMatrix>& filters) {
+  if (!data || (ct.isIdentity() && filters.empty())) return;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      uint32_t p = row[x];
+      uint32_t a8 = p >> 24;
+      if (a8 == 0) continue;
+      double a = a8, un = 255.0 / a;
+      double c[4] = {((p >> 16) & 0xff) * un, ((p >> 8) & 0xff) * un, (p & 0xff) * un, a};
+      c[0] = clamp255(c[0] * ct.redMultiplier + ct.redOffset);
+      c[1] = clamp255(c[1] * ct.greenMultiplier + ct.greenOffset);
+      c[2] = clamp255(c[2] * ct.blueMultiplier + ct.blueOffset);
+      c[3] = clamp255(c[3] * ct.alphaMultiplier + ct.alphaOffset);
+      for (const ColorMatrix& f : filters) {
+        double o[4];
+        for (int i = 0; i < 4; ++i) {
+          const double* m = &f.m[i * 5];
+          o[i] = clamp255(m[0] * c[0] + m[1] * c[1] + m[2] * c[2] + m[3] * c[3] + m[4]);
+        }
+        std::copy(o, o + 4, c);
+      }
+      double k = c[3] / 255.0;
+      auto ch = [](double v) { return static_cast<uint32_t>(std::lround(v)); };
+      row[x] = ch(c[3]) << 24 | ch(c[0] * k) << 16 | ch(c[1] * k) << 8 | ch(c[2] * k);
+    }
+  }
+}
+
+// ---- CairoCanvas ----
+// A singular transform would put the Cairo context into a permanent error state, so it is
+// never handed to Cairo: drawing is skipped until the state that made it is restored.
+
+CairoCanvas::CairoCanvas(cairo_t* cr) : cr_(cr), owned_(false) {
+  degenerate_.push_back(false);
+}
+
+CairoCanvas::CairoCanvas(Raster& target)
+    : cr_(cairo_create(target.surface())), owned_(true), target_(&target) {
+  degenerate_.push_back(false);
+}
+
+CairoCanvas::~CairoCanvas() {
+  while (!layers_.empty()) endLayer();
+  if (owned_) cairo_destroy(cr_);
+  if (target_) {
+    cairo_surface_flush(target_->surface());
+    target_->touch();
+  }
+}
+
+void CairoCanvas::save() {
+  cairo_save(cr_);
+  degenerate_.push_back(degenerate_.back());
+}
+
+void CairoCanvas::restore() {
+  if (degenerate_.size() <= 1) return;
+  cairo_restore(cr_);
+  degenerate_.pop_back();
+}
+
+void CairoCanvas::transform(const Matrix& m) {
+  if (degenerate_.back()) return;
+  if (singular(m) || singular(getTransform() * m)) {
+    degenerate_.back() = true;
+    return;
+  }
+  cairo_matrix_t cm = oz::toCairo(m);
+  cairo_transform(cr_, &cm);
+}
+
+void CairoCanvas::setTransform(const Matrix& m) {
+  degenerate_.back() = singular(m);
+  if (degenerate_.back()) return;
+  cairo_matrix_t cm = oz::toCairo(m);
+  cairo_set_matrix(cr_, &cm);
+}
+
+Matrix CairoCanvas::getTransform() const {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  return {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
+}
+
+void CairoCanvas::setComposite(Composite op) {
+  cairo_set_operator(cr_, toCairo(op));
+}
+
+void CairoCanvas::beginPath() {
+  cairo_new_path(cr_);
+}
+
+void CairoCanvas::moveTo(double x, double y) {
+  if (!degenerate_.back()) cairo_move_to(cr_, x, y);
+}
+
+void CairoCanvas::lineTo(double x, double y) {
+  if (!degenerate_.back()) cairo_line_to(cr_, x, y);
+}
+
+void CairoCanvas::quadTo(double cx, double cy, double x, double y) {
+  if (degenerate_.back()) return;
+  double x0 = cx, y0 = cy;
+  if (cairo_has_current_point(cr_))
+    cairo_get_current_point(cr_, &x0, &y0);
+  else
+    cairo_move_to(cr_, x0, y0);
+  cairo_curve_to(cr_, x0 + 2.0 / 3 * (cx - x0), y0 + 2.0 / 3 * (cy - y0), x + 2.0 / 3 * (cx - x),
+                 y + 2.0 / 3 * (cy - y), x, y);
+}
+
+void CairoCanvas::cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+  if (degenerate_.back()) return;
+  if (!cairo_has_current_point(cr_)) cairo_move_to(cr_, c1x, c1y);
+  cairo_curve_to(cr_, c1x, c1y, c2x, c2y, x, y);
+}
+
+void CairoCanvas::arc(double cx, double cy, double r, double a0, double a1, bool anticlockwise) {
+  if (degenerate_.back() || r < 0) return;
+  if (anticlockwise)
+    cairo_arc_negative(cr_, cx, cy, r, a0, a1);
+  else
+    cairo_arc(cr_, cx, cy, r, a0, a1);
+}
+
+void CairoCanvas::closePath() {
+  if (!degenerate_.back()) cairo_close_path(cr_);
+}
+
+void CairoCanvas::addPath(const Path& p) {
+  if (!degenerate_.back()) appendPath(cr_, p);
+}
+
+void CairoCanvas::fill(const Paint& paint, FillRule rule, double opacity) {
+  if (degenerate_.back() || !paint.visible() || opacity <= 0) return;
+  cairo_pattern_t* pat = makePattern(paint, std::min(opacity, 1.0));
+  if (!pat) return;
+  cairo_set_source(cr_, pat);
+  cairo_set_fill_rule(
+      cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_fill_preserve(cr_);
+  cairo_pattern_destroy(pat);
+}
+
+void CairoCanvas::stroke(const Stroke& s, double opacity) {
+  if (degenerate_.back() || !s.paint.visible() || s.width <= 0 || opacity <= 0) return;
+  cairo_pattern_t* pat = makePattern(s.paint, std::min(opacity, 1.0));
+  if (!pat) return;
+  cairo_set_source(cr_, pat);
+  applyStroke(cr_, s);
+  cairo_stroke_preserve(cr_);
+  cairo_pattern_destroy(pat);
+}
+
+void CairoCanvas::clip(FillRule rule) {
+  if (degenerate_.back()) return;
+  cairo_set_fill_rule(
+      cr_, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_clip_preserve(cr_);
+}
+
+void CairoCanvas::drawImage(const Raster& picture, double alpha) {
+  if (degenerate_.back() || alpha <= 0 || picture.width() == 0 || picture.height() == 0) return;
+  cairo_set_source_surface(cr_, picture.surface(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+  cairo_paint_with_alpha(cr_, std::min(alpha, 1.0));
+}
+
+void CairoCanvas::drawText(const TextField& field) {
+  if (degenerate_.back()) return;
+  showTextField(cr_, field);
+}
+
+void CairoCanvas::beginLayer(const Layer& layer) {
+  layers_.push_back(layer);
+  cairo_push_group(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+  degenerate_.push_back(degenerate_.back());
+}
+
+void CairoCanvas::endLayer() {
+  if (layers_.empty()) return;
+  Layer layer = std::move(layers_.back());
+  layers_.pop_back();
+  if (degenerate_.size() > 1) degenerate_.pop_back();
+  cairo_pattern_t* group = cairo_pop_group(cr_);
+  if (!layer.color.isIdentity() || !layer.filters.empty()) {
+    cairo_surface_t* s = nullptr;
+    if (cairo_pattern_get_surface(group, &s) == CAIRO_STATUS_SUCCESS && s) {
+      cairo_surface_flush(s);
+      cairo_surface_t* img = cairo_surface_map_to_image(s, nullptr);
+      applyColorOps(cairo_image_surface_get_data(img), cairo_image_surface_get_width(img),
+                    cairo_image_surface_get_height(img), cairo_image_surface_get_stride(img),
+                    layer.color, layer.filters);
+      cairo_surface_mark_dirty(img);
+      cairo_surface_unmap_image(s, img);
+    }
+  }
+  cairo_save(cr_);
+  cairo_set_source(cr_, group);
+  if (layer.composite) cairo_set_operator(cr_, toCairo(*layer.composite));
+  cairo_paint_with_alpha(cr_, std::clamp(layer.alpha, 0.0, 1.0));
+  cairo_restore(cr_);
+  cairo_pattern_destroy(group);
+}
+
+}  // namespace oz

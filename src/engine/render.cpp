@@ -1,0 +1,625 @@
+#include "engine/render.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+
+#include "engine/cairo_path.h"
+#include "engine/canvas.h"
+#include "engine/picture.h"
+#include "engine/text.h"
+#include "engine/view.h"
+
+namespace oz {
+
+namespace {
+
+std::atomic<uint64_t> nextRasterId{1};
+
+// A cached picture is remade when the on-screen scale leaves [1/k, k] times its own.
+constexpr double kScaleDrift = 1.25;
+// Pixels of room around content for antialiasing.
+constexpr int kPad = 2;
+// Largest side of a cached picture; bigger content is cached at a lower resolution.
+constexpr double kMaxSide = 4096;
+// Cache entries not used for this many frames are dropped (blinking views keep theirs).
+constexpr int kKeepFrames = 30;
+
+bool drifted(double now, double cached) {
+  return cached <= 0 || now > cached * kScaleDrift || now * kScaleDrift < cached;
+}
+
+bool finite(const Rect& r) {
+  return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
+         std::isfinite(r.height);
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  v *= 0x9e3779b97f4a7c15ull;
+  v ^= v >> 32;
+  return (h ^ v) * 0x100000001b3ull + 0x632be59bd9b4e019ull;
+}
+uint64_t mixD(uint64_t h, double d) {
+  return mix(h, std::bit_cast<uint64_t>(d));
+}
+uint64_t mixCt(uint64_t h, const ColorTransform& c) {
+  for (double d : {c.redMultiplier, c.greenMultiplier, c.blueMultiplier, c.alphaMultiplier,
+                   c.redOffset, c.greenOffset, c.blueOffset, c.alphaOffset})
+    h = mixD(h, d);
+  return h;
+}
+uint64_t mixFilters(uint64_t h, const std::vector<ColorMatrix>& fs) {
+  h = mix(h, fs.size());
+  for (auto& f : fs)
+    for (double d : f.m) h = mixD(h, d);
+  return h;
+}
+
+bool inUnit(double m) {
+  return m >= 0 && m <= 1;
+}
+
+// Multipliers outside 0..1 and offsets need the pixels; masks and filters too.
+bool needsBake(const View& v) {
+  const ColorTransform& c = v.colorTransform;
+  return !v.filters.empty() || c.hasOffsets() || !inUnit(c.redMultiplier) ||
+         !inUnit(c.greenMultiplier) || !inUnit(c.blueMultiplier) || !inUnit(c.alphaMultiplier) ||
+         !v.mask.expired();
+}
+
+// The pixel box of `b` at scale `s`, capped so no side exceeds kMaxSide.
+struct PixelBox {
+  int x0 = 0, y0 = 0, w = 0, h = 0;
+  double scale = 0;
+};
+PixelBox pixelBox(const Rect& b, double s) {
+  PixelBox p;
+  double side = std::max(b.width, b.height);
+  if (side * s > kMaxSide - 2 * kPad - 2) s = (kMaxSide - 2 * kPad - 2) / side;
+  p.scale = s;
+  p.x0 = static_cast<int>(std::floor(b.x * s)) - kPad;
+  p.y0 = static_cast<int>(std::floor(b.y * s)) - kPad;
+  p.w = static_cast<int>(std::ceil(b.right() * s)) + kPad - p.x0;
+  p.h = static_cast<int>(std::ceil(b.bottom() * s)) + kPad - p.y0;
+  return p;
+}
+
+void clearSurface(cairo_surface_t* s) {
+  cairo_t* cr = cairo_create(s);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+}
+
+}  // namespace
+
+// ---- Raster ----
+
+Raster::Raster(int width, int height)
+    : width_(std::max(0, width)), height_(std::max(0, height)), id_(nextRasterId++) {
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface_);
+    width_ = height_ = 0;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 0, 0);
+  }
+}
+
+Raster::~Raster() {
+  cairo_surface_destroy(surface_);
+}
+
+const uint8_t* Raster::pixels() const {
+  cairo_surface_flush(surface_);
+  return cairo_image_surface_get_data(surface_);
+}
+
+int Raster::stride() const {
+  return cairo_image_surface_get_stride(surface_);
+}
+
+// ---- Renderer ----
+
+struct Renderer::Impl {
+  enum class Kind { Shapes, Text, Picture, Bitmap };
+
+  // A view's own content, rasterised.
+  struct Own {
+    WeakView view;
+    bool tracked = false;  // owned by a shared_ptr, so expiry can be seen
+    Kind kind = Kind::Shapes;
+    bool valid = false;
+    uint64_t version = 0;
+    double wantedScale = 0;  // the on-screen scale it was made for
+    double scale = 0;        // the scale it was made at (capped)
+    int ox = 0, oy = 0;      // raster pixel (0, 0) in scaled own coordinates
+    RasterPtr raster;
+    int64_t lastFrame = 0;
+  };
+  // A subtree composed offscreen (filters, colour offsets, masks).
+  struct Bake {
+    WeakView view;
+    bool tracked = false;
+    bool valid = false;
+    uint64_t signature = 0;
+    double wantedScale = 0, scale = 0;
+    int ox = 0, oy = 0;
+    RasterPtr raster;
+    int64_t lastFrame = 0;
+  };
+  // Pictures owned by views (PictureView, BitmapLayer), drawn as they are.
+  struct External {
+    std::weak_ptr<Raster> raster;
+    int64_t lastFrame = 0;
+  };
+
+  std::unordered_map<const View*, Own> own;
+  std::unordered_map<const View*, Bake> bakes;
+  std::unordered_map<uint64_t, External> external;
+  std::vector<const View*> masks;
+  int64_t frame = 0;
+  int bakeDepth = 0;
+  static constexpr int kMaxBakeDepth = 16;
+  RenderStats* stats = nullptr;
+  Compositor* frameOut = nullptr;  // the compositor of the frame (not an offscreen one)
+  Compositor* forgetTo = nullptr;
+
+  void forget(const RasterPtr& r) {
+    if (r && forgetTo) forgetTo->forget(r->id());
+  }
+
+  template <class E>
+  E& entry(std::unordered_map<const View*, E>& map, View& v, bool& fresh) {
+    auto [it, inserted] = map.try_emplace(&v);
+    E& e = it->second;
+    fresh = inserted;
+    // Another view now lives at the address of a destroyed one.
+    if (!inserted && e.tracked && e.view.expired()) {
+      forget(e.raster);
+      e = E{};
+      fresh = true;
+    }
+    if (fresh) {
+      e.view = v.weak_from_this();
+      e.tracked = !e.view.expired();
+    }
+    e.lastFrame = frame;
+    return e;
+  }
+
+  Own& ownEntry(View& v) {
+    bool fresh;
+    Own& e = entry(own, v, fresh);
+    if (fresh) {
+      if (dynamic_cast<PictureView*>(&v))
+        e.kind = Kind::Picture;
+      else if (dynamic_cast<BitmapLayer*>(&v))
+        e.kind = Kind::Bitmap;
+      else if (dynamic_cast<TextField*>(&v))
+        e.kind = Kind::Text;
+    }
+    return e;
+  }
+
+  void collectMasks(const View& v) {
+    if (auto m = v.mask.lock()) masks.push_back(m.get());
+    for (auto& c : v.children()) collectMasks(*c);
+  }
+  bool isMask(const View* v) const {
+    return !masks.empty() && std::find(masks.begin(), masks.end(), v) != masks.end();
+  }
+  bool shown(const View& v) const { return v.visible && v.alpha > 0 && !isMask(&v); }
+
+  void draw(Compositor& out, const Raster& r, const Matrix& m, double alpha,
+            const ColorTransform& ct) {
+    alpha = std::min(alpha, 1.0) * ct.alphaMultiplier;
+    if (alpha <= 0 || r.width() == 0 || r.height() == 0) return;
+    out.drawRaster(r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier);
+    if (&out == frameOut) ++stats->draws;  // not the draws into offscreen bakes
+  }
+
+  void visit(View& v, const Matrix& parentWorld, double parentAlpha, const ColorTransform& parentCt,
+             Compositor& out) {
+    if (!shown(v)) return;
+    ++stats->views;
+    Matrix world = parentWorld * v.localMatrix();
+    double alpha = parentAlpha * std::min(v.alpha, 1.0);
+    if (needsBake(v)) {
+      bake(v, world, alpha, parentCt, out);
+      return;
+    }
+    ColorTransform ct =
+        v.colorTransform.isIdentity() ? parentCt : parentCt.concat(v.colorTransform);
+    content(v, world, alpha, ct, out);
+  }
+
+  // Own content, then the children.
+  void content(View& v, const Matrix& world, double alpha, const ColorTransform& ct,
+               Compositor& out) {
+    drawOwn(v, world, alpha, ct, out);
+    const auto& kids = v.children();
+    for (size_t i = 0; i < kids.size(); ++i) visit(*kids[i], world, alpha, ct, out);
+  }
+
+  void drawExternal(const RasterPtr& r, const Matrix& world, double alpha, const ColorTransform& ct,
+                    Compositor& out) {
+    if (!r) return;
+    External& x = external[r->id()];
+    if (x.raster.expired()) x.raster = r;
+    x.lastFrame = frame;
+    draw(out, *r, world, alpha, ct);
+  }
+
+  void drawOwn(View& v, const Matrix& world, double alpha, const ColorTransform& ct,
+               Compositor& out) {
+    Own& e = ownEntry(v);
+    if (e.kind == Kind::Picture) {
+      drawExternal(static_cast<PictureView&>(v).picture(), world, alpha, ct, out);
+      return;
+    }
+    if (e.kind == Kind::Bitmap) {
+      drawExternal(static_cast<BitmapLayer&>(v).raster(), world, alpha, ct, out);
+      return;
+    }
+    if (e.kind == Kind::Shapes && v.graphics.empty()) {
+      if (e.raster) forget(e.raster), e.raster.reset();
+      return;
+    }
+    double s = world.maxScale();
+    if (!(s > 0) || !std::isfinite(s) || world.determinant() == 0) return;
+    uint64_t version = v.contentVersion();
+    if (!e.valid || e.version != version || drifted(s, e.wantedScale)) rasterise(v, e, s);
+    if (!e.raster) return;
+    double k = 1 / e.scale;
+    draw(out, *e.raster, world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy), alpha, ct);
+  }
+
+  // A raster of the box, reusing the old one when the size is unchanged.
+  RasterPtr surfaceFor(RasterPtr old, const PixelBox& box) {
+    if (old && old->width() == box.w && old->height() == box.h) {
+      clearSurface(old->surface());
+      return old;
+    }
+    forget(old);
+    return std::make_shared<Raster>(box.w, box.h);
+  }
+
+  void rasterise(View& v, Own& e, double s) {
+    e.valid = true;
+    e.version = v.contentVersion();
+    e.wantedScale = s;
+    // A text field's box is mostly empty: only what it inks is kept.
+    Rect b = e.kind == Kind::Text
+                 ? v.graphics.bounds().united(textInkBounds(static_cast<TextField&>(v)))
+                 : v.ownBounds();
+    if (b.empty() || !finite(b)) {
+      forget(e.raster);
+      e.raster.reset();
+      return;
+    }
+    PixelBox box = pixelBox(b, s);
+    e.raster = surfaceFor(std::move(e.raster), box);
+    e.scale = box.scale, e.ox = box.x0, e.oy = box.y0;
+    {
+      CairoCanvas cv(*e.raster);
+      cv.setTransform(Matrix::translate(-box.x0, -box.y0) * Matrix::scale(box.scale, box.scale));
+      cv.drawGraphics(v.graphics);
+      if (e.kind == Kind::Text) cv.drawText(static_cast<TextField&>(v));
+    }
+    ++stats->rasterised;
+  }
+
+  // Bounds of what v's subtree draws, in v's own coordinates mapped by m.
+  Rect subtreeBounds(const View& v, const Matrix& m) const {
+    Rect r = m.applyRect(v.ownBounds());
+    for (auto& c : v.children())
+      if (shown(*c)) r = r.united(subtreeBounds(*c, m * c->localMatrix()));
+    return r;
+  }
+
+  void touch(const View* v) {
+    if (auto it = own.find(v); it != own.end()) it->second.lastFrame = frame;
+    if (auto it = bakes.find(v); it != bakes.end()) it->second.lastFrame = frame;
+  }
+
+  // The mask of v, unless it would draw v itself (a mask around its own masked view).
+  static ViewPtr usableMask(const View& v) {
+    ViewPtr m = v.mask.lock();
+    return m && !m->contains(&v) ? m : nullptr;
+  }
+
+  // Everything that changes how v's subtree looks in v's own coordinates. A mask is drawn
+  // without its own mask, so masks of masks are not followed.
+  uint64_t signature(const View& v, uint64_t h, bool root, bool followMask = true) {
+    touch(&v);
+    h = mix(h, reinterpret_cast<uintptr_t>(&v));
+    h = mix(h, v.contentVersion());
+    if (!root) {
+      h = mix(h, (v.visible ? 1 : 0) | (isMask(&v) ? 2 : 0));
+      for (double d : {v.x, v.y, v.scaleX, v.scaleY, v.rotation, v.alpha}) h = mixD(h, d);
+      if (!shown(v)) return h;
+    }
+    h = mixFilters(mixCt(h, v.colorTransform), v.filters);
+    if (ViewPtr m = followMask ? usableMask(v) : nullptr) {
+      Matrix rel = v.concatenatedMatrix().inverted() * m->concatenatedMatrix();
+      for (double d : {rel.a, rel.b, rel.c, rel.d, rel.tx, rel.ty}) h = mixD(h, d);
+      h = signature(*m, h, true, false);
+    }
+    h = mix(h, v.children().size());
+    for (auto& c : v.children()) h = signature(*c, h, false);
+    return h;
+  }
+
+  void bake(View& v, const Matrix& world, double alpha, const ColorTransform& parentCt,
+            Compositor& out) {
+    // Masks that reach into each other's subtrees could nest without end.
+    if (bakeDepth >= kMaxBakeDepth) return;
+    bool fresh;
+    Bake& b = entry(bakes, v, fresh);
+    double s = world.maxScale();
+    if (!(s > 0) || !std::isfinite(s) || world.determinant() == 0) return;
+    uint64_t sig = signature(v, 0, true);
+    if (!b.valid || b.signature != sig || drifted(s, b.wantedScale)) {
+      ++bakeDepth;
+      rebake(v, b, s, sig);
+      --bakeDepth;
+    }
+    if (!b.raster) return;
+    double k = 1 / b.scale;
+    draw(out, *b.raster, world * Matrix::scale(k, k) * Matrix::translate(b.ox, b.oy), alpha,
+         parentCt);
+  }
+
+  void rebake(View& v, Bake& b, double s, uint64_t sig) {
+    b.valid = true;
+    b.signature = sig;
+    b.wantedScale = s;
+    Rect bounds = subtreeBounds(v, Matrix{});
+    if (bounds.empty() || !finite(bounds)) {
+      forget(b.raster);
+      b.raster.reset();
+      return;
+    }
+    PixelBox box = pixelBox(bounds, s);
+    // Entries below may be dropped or made while composing: do not hold a reference.
+    RasterPtr target = surfaceFor(std::move(b.raster), box);
+    Matrix space = Matrix::translate(-box.x0, -box.y0) * Matrix::scale(box.scale, box.scale);
+    {
+      CairoCompositor inner(*target, false);
+      inner.begin(box.w, box.h, {});
+      content(v, space, 1, ColorTransform{}, inner);
+      inner.end();
+    }
+    cairo_surface_t* surf = target->surface();
+    cairo_surface_flush(surf);
+    applyColorOps(cairo_image_surface_get_data(surf), box.w, box.h,
+                  cairo_image_surface_get_stride(surf), v.colorTransform, v.filters);
+    cairo_surface_mark_dirty(surf);
+    if (ViewPtr m = usableMask(v)) {
+      // The mask's shapes (and its children) give the coverage, whatever its own alpha.
+      Raster coverage(box.w, box.h);
+      {
+        CairoCompositor inner(coverage, false);
+        inner.begin(box.w, box.h, {});
+        Matrix rel = v.concatenatedMatrix().inverted() * m->concatenatedMatrix();
+        content(*m, space * rel, 1, ColorTransform{}, inner);
+        inner.end();
+      }
+      cairo_t* cr = cairo_create(surf);
+      cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+      cairo_set_source_surface(cr, coverage.surface(), 0, 0);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(surf);
+    }
+    target->touch();
+    Bake& again = bakes[&v];
+    again.raster = std::move(target);
+    again.scale = box.scale, again.ox = box.x0, again.oy = box.y0;
+    ++stats->rasterised;
+  }
+
+  void sweep() {
+    auto stale = [&](const auto& e) {
+      return (e.tracked && e.view.expired()) || frame - e.lastFrame > kKeepFrames;
+    };
+    std::erase_if(own, [&](auto& kv) {
+      if (!stale(kv.second)) return false;
+      forget(kv.second.raster);
+      return true;
+    });
+    std::erase_if(bakes, [&](auto& kv) {
+      if (!stale(kv.second)) return false;
+      forget(kv.second.raster);
+      return true;
+    });
+    std::erase_if(external, [&](auto& kv) {
+      if (!kv.second.raster.expired() && frame - kv.second.lastFrame <= kKeepFrames) return false;
+      if (forgetTo) forgetTo->forget(kv.first);
+      return true;
+    });
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+  if (!forgetTo_) return;
+  for (auto& [v, e] : impl_->own)
+    if (e.raster) forgetTo_->forget(e.raster->id());
+  for (auto& [v, e] : impl_->bakes)
+    if (e.raster) forgetTo_->forget(e.raster->id());
+  for (auto& [id, e] : impl_->external) forgetTo_->forget(id);
+}
+
+void Renderer::render(View& root, Compositor& out, const Matrix& stageToDevice, int pixelWidth,
+                      int pixelHeight, Rgba clear) {
+  stats_ = {};
+  Impl& im = *impl_;
+  ++im.frame;
+  im.stats = &stats_;
+  im.frameOut = &out;
+  im.forgetTo = forgetTo_ ? forgetTo_ : &out;
+  im.masks.clear();
+  im.collectMasks(root);
+  out.begin(pixelWidth, pixelHeight, clear);
+  im.visit(root, stageToDevice, 1, ColorTransform{}, out);
+  im.sweep();
+  out.end();
+}
+
+void Renderer::compose(View& v, Compositor& out, const Matrix& m) {
+  stats_ = {};
+  Impl& im = *impl_;
+  ++im.frame;
+  im.stats = &stats_;
+  im.frameOut = &out;
+  im.forgetTo = forgetTo_ ? forgetTo_ : &out;
+  im.masks.clear();
+  im.collectMasks(v);
+  im.content(v, m, 1, ColorTransform{}, out);
+  im.sweep();
+}
+
+// ---- CairoCompositor ----
+
+struct CairoCompositor::Tint {
+  uint64_t version = 0;
+  double r = 1, g = 1, b = 1;
+  cairo_surface_t* surface = nullptr;
+  uint64_t lastFrame = 0;
+  ~Tint() {
+    if (surface) cairo_surface_destroy(surface);
+  }
+};
+
+CairoCompositor::CairoCompositor() = default;
+
+CairoCompositor::CairoCompositor(Raster& target, bool clearOnBegin)
+    : target_(&target), clearOnBegin_(clearOnBegin) {}
+
+CairoCompositor::~CairoCompositor() {
+  if (cr_) cairo_destroy(static_cast<cairo_t*>(cr_));
+}
+
+void CairoCompositor::begin(int pixelWidth, int pixelHeight, Rgba clear) {
+  if (cr_) end();
+  ++frame_;
+  Raster* dest = target_;
+  if (!dest) {
+    if (!image_ || image_->width() != pixelWidth || image_->height() != pixelHeight)
+      image_ = std::make_unique<Raster>(pixelWidth, pixelHeight);
+    dest = image_.get();
+  }
+  cairo_t* cr = cairo_create(dest->surface());
+  cr_ = cr;
+  if (!target_ || clearOnBegin_) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, clear.r, clear.g, clear.b, clear.a);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+}
+
+cairo_surface_t* CairoCompositor::tinted(const Raster& r, double mr, double mg, double mb) {
+  auto& slot = tints_[r.id()];
+  if (!slot) slot = std::make_unique<Tint>();
+  Tint& t = *slot;
+  t.lastFrame = frame_;
+  if (t.surface && t.version == r.version() && t.r == mr && t.g == mg && t.b == mb)
+    return t.surface;
+  if (!t.surface || cairo_image_surface_get_width(t.surface) != r.width() ||
+      cairo_image_surface_get_height(t.surface) != r.height()) {
+    if (t.surface) cairo_surface_destroy(t.surface);
+    t.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.width(), r.height());
+  }
+  t.version = r.version(), t.r = mr, t.g = mg, t.b = mb;
+  cairo_surface_flush(t.surface);
+  const uint8_t* src = r.pixels();
+  uint8_t* dst = cairo_image_surface_get_data(t.surface);
+  int ss = r.stride(), ds = cairo_image_surface_get_stride(t.surface);
+  // Premultiplied: scaling a channel scales its premultiplied value; it cannot exceed alpha.
+  auto scale = [](uint32_t c, double m, uint32_t a) {
+    double v = std::clamp(c * m, 0.0, static_cast<double>(a));
+    return static_cast<uint32_t>(std::lround(v));
+  };
+  for (int y = 0; y < r.height(); ++y) {
+    auto* in = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * ss);
+    auto* o = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * ds);
+    for (int x = 0; x < r.width(); ++x) {
+      uint32_t p = in[x], a = p >> 24;
+      o[x] = a << 24 | scale((p >> 16) & 0xff, mr, a) << 16 | scale((p >> 8) & 0xff, mg, a) << 8 |
+             scale(p & 0xff, mb, a);
+    }
+  }
+  cairo_surface_mark_dirty(t.surface);
+  return t.surface;
+}
+
+void CairoCompositor::drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR,
+                                 double mulG, double mulB) {
+  auto* cr = static_cast<cairo_t*>(cr_);
+  if (!cr || !(alpha > 0) || r.width() == 0 || r.height() == 0) return;
+  double det = m.determinant();
+  if (det == 0 || !std::isfinite(det)) return;
+  cairo_surface_t* src =
+      (mulR == 1 && mulG == 1 && mulB == 1) ? r.surface() : tinted(r, mulR, mulG, mulB);
+  Matrix mm = m;
+  // Unscaled pictures are placed on whole pixels: exact, and Cairo's fastest path.
+  bool plain = std::abs(m.a - 1) < 1e-9 && std::abs(m.d - 1) < 1e-9 && std::abs(m.b) < 1e-9 &&
+               std::abs(m.c) < 1e-9;
+  if (plain) mm = Matrix::translate(std::round(m.tx), std::round(m.ty));
+  cairo_pattern_t* p = cairo_pattern_create_for_surface(src);
+  cairo_matrix_t cm = toCairo(mm.inverted());
+  cairo_pattern_set_matrix(p, &cm);
+  cairo_pattern_set_filter(p, plain ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, p);
+  cairo_paint_with_alpha(cr, std::min(alpha, 1.0));
+  cairo_pattern_destroy(p);
+}
+
+void CairoCompositor::forget(uint64_t rasterId) {
+  tints_.erase(rasterId);
+}
+
+void CairoCompositor::end() {
+  if (!cr_) return;
+  cairo_destroy(static_cast<cairo_t*>(cr_));
+  cr_ = nullptr;
+  Raster* dest = target_ ? target_ : image_.get();
+  if (dest) {
+    cairo_surface_flush(dest->surface());
+    dest->touch();
+  }
+  // Tinted copies only live while they are being drawn.
+  std::erase_if(tints_, [&](auto& kv) { return kv.second->lastFrame + 1 < frame_; });
+}
+
+bool CairoCompositor::writePng(const std::string& path) const {
+  const Raster* img = image();
+  return img && oz::writePng(*img, path);
+}
+
+// ---- Whole-stage pictures ----
+
+std::unique_ptr<Raster> drawStage(View& root, int width, int height, Rgba clear) {
+  width = std::max(1, width), height = std::max(1, height);
+  double s = std::min(width / 960.0, height / 640.0);
+  Matrix toDevice =
+      Matrix::translate((width - 960 * s) / 2, (height - 640 * s) / 2) * Matrix::scale(s, s);
+  Renderer renderer;
+  CairoCompositor out;
+  renderer.render(root, out, toDevice, width, height, clear);
+  return out.takeImage();
+}
+
+bool writePng(const Raster& r, const std::string& path) {
+  if (r.width() == 0 || r.height() == 0) return false;
+  cairo_surface_flush(r.surface());
+  return cairo_surface_write_to_png(r.surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace oz

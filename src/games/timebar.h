@@ -1,0 +1,54 @@
+#pragma once
+// The time bar of the timed micro-games: a placed `barre` whose child `jauge` is
+// scaled to the share of time left. A repeating timer counts whole steps down and
+// stands still while the game is paused; at zero the bar stops and calls back.
+#include <functional>
+#include <memory>
+
+#include "engine/timer.h"
+#include "engine/view.h"
+#include "host/microgame.h"
+
+namespace oz::games {
+
+class TimeBar {
+ public:
+  TimeBar() = default;
+  TimeBar(const TimeBar&) = delete;
+  TimeBar& operator=(const TimeBar&) = delete;
+
+  double Time = 0;        // steps (seconds) left
+  double TimeTotal = 0;   // steps at the start
+  double seconde = 1000;  // length of one step, ms
+
+  // The bar placed in `game`'s scene. Keep the TimeBar as a member of that game: the
+  // game owns the countdown timer, which dies with it and stops when it leaves the
+  // display. A null bar is allowed: the countdown still runs, nothing is drawn.
+  void attach(host::MicroGame& game, ViewPtr barre);
+
+  // Start of play: Time = TimeTotal = timeTotal, the gauge is full, the bar's own
+  // animation plays, and every `secondeMs` (skipped while paused) Time drops by 1 and
+  // the gauge is rescaled. When Time reaches 0 the bar stops, then `onZero` runs.
+  void start(double timeTotal, double secondeMs, std::function<void()> onZero);
+
+  // The countdown stops; the bar's animation runs on.
+  void stopCountdown();
+  // The countdown and the bar's animation stop.
+  void stop();
+  bool running() const;
+
+  // Gauge scaleX = Time / TimeTotal (never below 0).
+  void rescale();
+
+  ViewPtr barre;
+  ViewPtr jauge;
+
+ private:
+  void step();
+
+  host::MicroGame* game_ = nullptr;
+  std::shared_ptr<Timer> timer_;
+  std::function<void()> onZero_;
+};
+
+}  // namespace oz::games

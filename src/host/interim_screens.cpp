@@ -1,0 +1,132 @@
+// The training menu, game-over and finish screens in a plain form, until their own
+// artwork and rules arrive: they keep every path of the game screen leading somewhere.
+#include <cmath>
+
+#include "engine/library.h"
+#include "engine/text.h"
+#include "host/format.h"
+#include "host/mainstage.h"
+#include "host/texts.h"
+
+namespace oz::host {
+
+namespace {
+
+const Rgba kNavy = Rgba::hex(0x1d2b53);
+
+ViewPtr panel(double w, double h) {
+  auto p = View::create("panel");
+  p->x = 480;
+  p->y = 320;
+  p->interactive = false;
+  Shape shadow;
+  shadow.path.roundRect(-w / 2 + 6, -h / 2 + 10, w, h, 40, 40);
+  shadow.fill = Paint::solid(Rgba::hex(0x0b4f7c, 0.45));
+  p->graphics.add(shadow);
+  Shape body;
+  body.path.roundRect(-w / 2, -h / 2, w, h, 40, 40);
+  body.fill = Paint::solid(Rgba::hex(0xffffff));
+  body.stroke.paint = Paint::solid(kNavy);
+  body.stroke.width = 4;
+  body.stroke.join = LineJoin::Round;
+  p->graphics.add(body);
+  return p;
+}
+
+TextFieldPtr label(const std::string& text, double size, Rgba color, double y, double w) {
+  auto t = TextField::create();
+  TextFormat f;
+  f.size = size;
+  f.color = color;
+  f.align = TextAlign::Center;
+  t->setFormat(f);
+  t->setBox(w, size * 1.5);
+  t->setText(text);
+  t->x = -w / 2;
+  t->y = y;
+  t->mouseEnabled = false;
+  return t;
+}
+
+// A round bubble button with states 1 to 4 (normal, hover, pressed, off).
+ViewPtr bubbleButton(const std::string& name, const std::string& caption, double r) {
+  auto b = View::create(name);
+  const Rgba fills[4] = {Rgba::hex(0xff9f1c), Rgba::hex(0xffb84d), Rgba::hex(0xe08600),
+                         Rgba::hex(0xb0b0b0)};
+  for (int s = 1; s <= 4; ++s) {
+    b->addLabel(std::to_string(s), s);
+    b->addStateContent({s, s, 0, [r, fill = fills[s - 1], s] {
+                          auto look = View::create();
+                          look->interactive = false;
+                          double dy = s == 3 ? 2 : 0;
+                          Shape body;
+                          body.path.circle(0, dy, s == 2 ? r * 1.05 : r);
+                          body.fill = Paint::solid(fill);
+                          body.stroke.paint = Paint::solid(kNavy);
+                          body.stroke.width = 4;
+                          look->graphics.add(body);
+                          Shape shine;
+                          shine.path.ellipse(-r * 0.35, -r * 0.4 + dy, r * 0.3, r * 0.18);
+                          shine.fill = Paint::solid(Rgba::hex(0xffffff, 0.35));
+                          look->graphics.add(shine);
+                          return std::vector<ViewPtr>{look};
+                        }});
+  }
+  auto t = label(caption, r * 0.7, Rgba::hex(0xffffff), -r * 0.55, r * 4);
+  t->x = -r * 2;
+  auto fmt = t->format();
+  fmt.outlineWidth = 3;
+  t->setFormat(fmt);
+  b->addChild(t);
+  return b;
+}
+
+}  // namespace
+
+void MainStage::enterSelectScreen() {
+  Mode = "training";
+  auto p = panel(860, 520);
+  p->name = "menu_cont";
+  addScreenObject(p);
+  p->addChild(label("Training", 44, kNavy, -235, 800));
+  auto games = availableGames();
+  double step = 150;
+  double x0 = -step * (static_cast<double>(games.size()) - 1) / 2;
+  for (size_t i = 0; i < games.size(); ++i) {
+    int n = games[i];
+    auto b = bubbleButton("item" + std::to_string(n), std::to_string(n), 55);
+    b->x = x0 + step * i;
+    b->y = -40;
+    p->addChild(b);
+    const auto& line = gameTexts().instructionLine(Player.language, n);
+    auto cap = label(line, 20, kNavy, 30, 200);
+    cap->x = b->x - 100;
+    p->addChild(cap);
+    Bouton->setButton(b, [this, n](View&, Event*) {
+      startTraining(n, levelTrain);
+    });
+  }
+  p->addChild(label("Level " + std::to_string(levelTrain), 28, kNavy, 150, 800));
+}
+
+void MainStage::enterEndScreen(bool finished) {
+  double bonus = 0;
+  if (finished) {
+    bonus = life * 500.0;
+    score += bonus;
+  }
+  auto p = panel(620, 420);
+  p->name = "end_panel";
+  addScreenObject(p);
+  p->addChild(label(finished ? "Bravo !" : "Game over", 52, kNavy, -185, 600));
+  if (finished)
+    p->addChild(label("+" + convertScore(bonus), 30, Rgba::hex(0x3aa655), -100, 600));
+  p->addChild(label(convertScore(score), 56, Rgba::hex(0xff6f61), -45, 600));
+  p->addChild(label("Level " + std::to_string(level), 26, kNavy, 40, 600));
+  auto again = bubbleButton("bt_reload", "↻", 55);
+  again->y = 130;
+  p->addChild(again);
+  Bouton->setButton(again, [this](View&, Event*) { startRun(); });
+}
+
+}  // namespace oz::host

@@ -1,0 +1,210 @@
+#pragma once
+// MainStage: the root object of the app. It shows one screen at a time (its frames,
+// by label), holds the whole run state in public fields and offers the services that
+// the micro-games and the host's clips call.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/eventlog.h"
+#include "engine/platform.h"
+#include "engine/stage.h"
+#include "engine/text.h"
+#include "engine/timer.h"
+#include "engine/tween.h"
+#include "engine/view.h"
+
+namespace oz::host {
+
+class MicroGame;
+
+// What the host needs from its surroundings; the app and the tests fill it in.
+struct HostConfig {
+  std::string serverUrl;              // theURL; empty: offline play, no request at all
+  std::string platformText = "WEB";   // the runtime's platform-and-version text
+  std::string appId;                  // Facebook application id setting
+  std::string assetDir;               // assets/ (art, sounds, music, videos, fonts)
+  int trainGame = 0;                  // --train N[:L]: start in training on micro-game N
+  int trainLevel = 1;
+  HttpClient* http = nullptr;         // null: every request fails as a network error
+  AudioDevice* audio = nullptr;       // null: silent
+  VideoPlayer* video = nullptr;       // null: no video can be played
+};
+
+struct PlayerRecord {
+  std::string language = "fr";
+};
+struct GameRecord {
+  bool paused = false;
+};
+struct UserFB {
+  std::string id, nom, gender, bio, pictureURL;
+};
+// Per micro-game: its number, the level of its best result and its best points.
+struct SaveGameRecord {
+  int game = 0;
+  int level = 0;
+  double best = 0;
+};
+
+// The button behaviour object (`Bouton`); the interface toolkit provides the real one.
+class ButtonBehaviour {
+ public:
+  using Action = std::function<void(View& clip, Event* click)>;
+  virtual ~ButtonBehaviour() = default;
+  virtual void setButton(const ViewPtr& clip, Action action) = 0;
+  virtual void setButtonNoRoll(const ViewPtr& clip, Action action) = 0;
+  virtual void unsetButton(const ViewPtr& clip) = 0;
+  virtual void setRollOut(const ViewPtr& clip, Action over, Action out) = 0;
+  virtual void removeRollEvent(const ViewPtr& clip) = 0;
+};
+
+// Screen positions of MainStage's timeline.
+namespace screen {
+constexpr int kLoading = 1, kConnection = 2, kFonctions = 3, kLangue = 4, kPseudo = 5,
+              kIntro = 6, kSelect = 7, kGame = 8, kPub2 = 9, kGameover = 11, kFinish = 12,
+              kHigh = 13, kCredits = 14, kResetHS = 15, kCount = 16;
+}
+
+class MainStage : public View {
+ public:
+  explicit MainStage(HostConfig config);
+  // Makes the button behaviour object; the interface toolkit installs its own.
+  static std::function<std::unique_ptr<ButtonBehaviour>(MainStage&)> buttonFactory;
+  ~MainStage() override;
+  static std::shared_ptr<MainStage> create(HostConfig config);
+  // The MainStage of the running app (the last one created and still alive).
+  static MainStage* instance();
+
+  // Builds the screens and starts the app on its loading screen. Call once, after the
+  // MainStage has been added to the stage.
+  void start();
+
+  // ---- Shared run state ----
+  std::string OS;
+  std::string theURL;
+  std::string version;
+  bool onlineMode = true;
+  bool FBmode = false;
+  bool facebook_actif = false;
+  bool firstPub = false;
+  UserFB userFB;
+  std::vector<UserFB> friendsFB;
+  std::string APP_ID;
+  std::map<std::string, std::vector<std::string>> tabLangueHelp;
+  PlayerRecord Player;
+  GameRecord Game;
+  std::string Mode = "game";
+  int level = 1;
+  int levelTrain = 1;
+  double score = 0;
+  double level_score = 0;
+  int life = 3;
+  int gameWin = 0;
+  int GameTyp = 0;
+  int GameTotal = 50;
+  int GameTotal2 = 50;
+  std::vector<int> nbGame;
+  std::vector<int> tabGame;
+  int indiceGame = 0;
+  double timeFinish = 700;
+  ViewPtr clipGames;
+  double scoreTotal = 0;
+  std::vector<SaveGameRecord> tabSaveGame;
+  std::string nameSave = "ozzelFiesta36";
+  std::string lePseudo;
+  std::string lePassword;
+  std::string myGUID;
+  bool dispTuto = true;
+  bool firstPlay = true;
+  std::string URLLoadObj;
+  bool interlife = false;
+  bool noConnexion = false;
+  double gameTime = 0;
+  std::unique_ptr<ButtonBehaviour> Bouton;
+  ViewPtr popupAlert;
+  ViewPtr selected_item;
+  int menuIndex2 = 0;
+  bool sfxOn = true, musicOn = true;
+  double maxVolSfx = 0.3, maxVolMusic = 0.15;
+  std::string HS_mode = "global";
+  // Container bookkeeping (the micro-game container's own fields).
+  std::string nom;
+  std::shared_ptr<MicroGame> gameClip;
+  ViewPtr coeur;
+
+  // ---- Host services ----
+  void playSfx(const std::string& name);
+  void creatPoints(View& container, double x, double y, double points);
+  void AddTween(const ViewPtr& target, TweenParams params);
+  void hideInfos(bool visible);
+  void affiche_infos();
+  // `source`: the clicked pass button, or any object two levels below a micro-game.
+  void fReady(View* source);
+  double saveScore();
+  void loseLife();
+  void checkGameOver();
+  void changeGame(bool lifeWon);
+  void transitTo(const std::string& label, const ViewPtr& target);
+
+  // ---- Run sequencing used by the services above ----
+  void initTab();
+  void chooseGame();
+  void startRun();       // a new run of the micro-games at hand
+  void startTraining(int game, int trainLevel);
+
+  // ---- Helpers ----
+  const HostConfig& config() const { return config_; }
+  Stage& stage() const;
+  double random();       // uniform in [0, 1) from the game's seeded generator
+  double clockMs() const;
+  TextField* logs() const { return logs_.get(); }
+  void setLogs(const std::string& text);
+  ViewPtr screenChild(std::string_view name) const;
+  ViewPtr infos() const { return screenChild("infos"); }
+  // Writes one event to the event log at the current tick.
+  void logEvent(std::string_view ev, const LogFields& fields = {});
+  void gotoScreen(std::string_view label);
+  std::vector<int> availableGames() const;
+
+  // Test hooks.
+  void setLoadingStep(int assetsPerTick) { assetsPerTick_ = assetsPerTick; }
+  bool loadingDone() const { return loadingDone_; }
+
+ private:
+  void buildScreens();
+  void loadingScreen();
+  void advanceLoading();
+  void connectionScreen();
+  void fonctionsScreen();
+  void launchInits();
+  void enterGameScreen();
+  void setupContainer(const ViewPtr& games);
+  void handleDeactivate();
+  void handleActivate();
+  void togglePause();
+  void setupPauseButton(const ViewPtr& pause);
+  void startRunFresh();
+  void enterSelectScreen();
+  void enterEndScreen(bool finished);
+  void playMusic(const std::string& file);
+  // Objects a screen's set-up places itself; they go when another screen is entered.
+  void addScreenObject(const ViewPtr& v);
+  void setMusicVolume(double v);
+
+  HostConfig config_;
+  TextFieldPtr logs_;
+  std::vector<std::string> loadQueue_;
+  size_t loaded_ = 0;
+  int assetsPerTick_ = 2;
+  bool loadingDone_ = false;
+  std::shared_ptr<Timer> checkTimer_;
+  uint64_t checkRequest_ = 0;
+  bool checkSettled_ = false;
+  int seriesSize_ = 0;
+  std::vector<WeakView> screenObjects_;
+  MainStage* previous_ = nullptr;
+};
+
+}  // namespace oz::host

@@ -1,0 +1,207 @@
+#include "platform/options.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <set>
+
+namespace oz::platform {
+
+namespace {
+
+template <class T>
+bool parseWhole(const std::string& s, T& out) {
+  if (s.empty()) return false;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+bool parseTrain(const std::string& s, TrainStart& out) {
+  auto colon = s.find(':');
+  std::string n = s.substr(0, colon);
+  int game = 0, level = 1;
+  if (!parseWhole(n, game) || game < 1 || game > 50) return false;
+  if (colon != std::string::npos) {
+    if (!parseWhole(s.substr(colon + 1), level) || level < 1 || level > 99) return false;
+  }
+  out = {game, level};
+  return true;
+}
+
+// Accepts http(s)://host[...]; the stored form has no trailing "/".
+bool parseServer(const std::string& s, std::string& out) {
+  std::string l = lower(s);
+  size_t start;
+  if (l.rfind("https://", 0) == 0)
+    start = 8;
+  else if (l.rfind("http://", 0) == 0)
+    start = 7;
+  else
+    return false;
+  for (unsigned char c : s)
+    if (c <= 0x20 || c == 0x7F) return false;
+  std::string u = s;
+  while (u.size() > start && u.back() == '/') u.pop_back();
+  if (u.size() <= start || u[start] == '/') return false;  // no host
+  out = u;
+  return true;
+}
+
+bool endsWithPng(const std::string& s) {
+  return s.size() > 4 && lower(s.substr(s.size() - 4)) == ".png";
+}
+
+ParseResult fail(std::string msg) {
+  ParseResult r;
+  r.kind = ParseResult::Error;
+  r.error = std::move(msg);
+  return r;
+}
+
+const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--version"};
+const std::set<std::string, std::less<>> kValued = {
+    "--frames", "--seed",   "--replay",   "--record",   "--events",  "--screenshot",
+    "--screenshot-at", "--server", "--data-dir", "--platform", "--train"};
+
+}  // namespace
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+  ParseResult res;
+  Options& o = res.options;
+  std::set<std::string, std::less<>> seen;
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (name.empty() || name[0] != '-')
+      return fail("unexpected argument '" + name + "' (see --help)");
+    if (auto eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    }
+    bool flag = kFlags.count(name) > 0;
+    if (!flag && !kValued.count(name)) return fail("unknown option '" + name + "' (see --help)");
+    if (!seen.insert(name).second) return fail(name + " is given twice");
+
+    if (flag) {
+      if (value) return fail(name + " takes no value");
+      if (name == "--help") return {ParseResult::Help, {}, {}};
+      if (name == "--version") return {ParseResult::Version, {}, {}};
+      o.headless = true;
+      continue;
+    }
+    if (!value) {
+      // "--replay --headless" is a forgotten value, not a file called "--headless".
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+        return fail(name + " needs a value");
+      value = args[++i];
+    }
+    const std::string& v = *value;
+    if (v.empty()) return fail(name + " needs a value");
+
+    if (name == "--frames" || name == "--screenshot-at") {
+      int64_t n = 0;
+      if (!parseWhole(v, n) || n < 0)
+        return fail(name + ": '" + v + "' is not a whole number of 0 or more");
+      (name == "--frames" ? o.frames : o.screenshotAt) = n;
+    } else if (name == "--seed") {
+      uint64_t n = 0;
+      if (!parseWhole(v, n))
+        return fail("--seed: '" + v + "' is not a whole number from 0 to 18446744073709551615");
+      o.seed = n;
+    } else if (name == "--replay") {
+      o.replayFile = v;
+    } else if (name == "--record") {
+      o.recordFile = v;
+    } else if (name == "--events") {
+      o.eventsFile = v;
+    } else if (name == "--screenshot") {
+      if (!endsWithPng(v)) return fail("--screenshot: '" + v + "' does not end in .png");
+      o.screenshotFile = v;
+    } else if (name == "--server") {
+      if (!parseServer(v, o.serverUrl))
+        return fail("--server: '" + v + "' is not an http:// or https:// address");
+    } else if (name == "--data-dir") {
+      o.dataDir = v;
+    } else if (name == "--platform") {
+      std::string p = upper(v);
+      if (p != "IOS" && p != "AND" && p != "WEB")
+        return fail("--platform: '" + v + "' is not IOS, AND or WEB");
+      o.platform = p;
+    } else if (name == "--train") {
+      TrainStart t;
+      if (!parseTrain(v, t))
+        return fail("--train: '" + v +
+                    "' is not N[:L] with game N from 1 to 50 and level L from 1 to 99");
+      o.train = t;
+    }
+  }
+
+  // Combinations.
+  if (o.screenshotAt && o.screenshotFile.empty())
+    return fail("--screenshot-at needs --screenshot FILE.png");
+  if (o.screenshotAt && o.frames && *o.screenshotAt > *o.frames)
+    return fail("--screenshot-at " + std::to_string(*o.screenshotAt) +
+                " is after the last tick (--frames " + std::to_string(*o.frames) + ")");
+  if (o.headless && !o.frames && o.replayFile.empty())
+    return fail("--headless needs --frames N or --replay FILE to know when to stop");
+  if (!o.recordFile.empty() && o.recordFile == o.replayFile)
+    return fail("--record and --replay name the same file");
+  return res;
+}
+
+ParseResult parseOptions(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parseOptions(args);
+}
+
+std::string versionText() { return std::string("ozzel-fiesta ") + OZ_VERSION; }
+
+std::string usageText() {
+  return "Usage: ozzel-fiesta [OPTION]...\n"
+         "Play Ozzel Fiesta, fifty micro-games in a row.\n"
+         "\n"
+         "  --headless             no window and no sound; ticks run as fast as possible\n"
+         "  --frames N             stop after N ticks (30 ticks a second)\n"
+         "  --seed N               seed of the game's random numbers\n"
+         "  --replay FILE          play the recorded input in FILE (live input is ignored)\n"
+         "  --record FILE          record the input into FILE\n"
+         "  --events FILE          write the event log (JSON Lines) into FILE\n"
+         "  --screenshot FILE.png  draw the stage into FILE.png at the end\n"
+         "  --screenshot-at T      ... after T ticks instead\n"
+         "  --server URL           the score server's address (http:// or https://)\n"
+         "  --data-dir DIR         where the local save lives\n"
+         "  --platform IOS|AND|WEB play by the rules of that platform\n"
+         "  --train N[:L]          start in training: micro-game N (1-50) at level L (1-99)\n"
+         "  --help                 show this help\n"
+         "  --version              show the version\n"
+         "\n"
+         "In the window, F11 toggles fullscreen and Escape is the back key.\n";
+}
+
+std::string defaultDataDir(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/ozzel-fiesta";
+  if (home && *home) return std::string(home) + "/.local/share/ozzel-fiesta";
+  return ".";
+}
+
+std::string dataDirOf(const Options& o) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  return defaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+}  // namespace oz::platform

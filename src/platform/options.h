@@ -1,0 +1,51 @@
+#pragma once
+// The command line of ozzel-fiesta.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oz::platform {
+
+// --train N[:L]: micro-game N (1..50) at level L (1..99).
+struct TrainStart {
+  int game = 1;
+  int level = 1;
+  bool operator==(const TrainStart&) const = default;
+};
+
+struct Options {
+  bool headless = false;
+  std::optional<int64_t> frames;        // stop after this many ticks
+  std::optional<uint64_t> seed;         // the game's random generator
+  std::string replayFile;               // recorded input to feed
+  std::string recordFile;               // where to record the input
+  std::string eventsFile;               // where to write the event log
+  std::string screenshotFile;           // a PNG of the stage, at the end or at screenshotAt
+  std::optional<int64_t> screenshotAt;  // tick (ticks run) of the screenshot
+  std::string serverUrl;                // the score server's base address, no trailing "/"
+  std::string dataDir;                  // where the local save lives (empty: the default)
+  std::string platform;                 // "IOS", "AND" or "WEB" (empty: the desktop's own)
+  std::optional<TrainStart> train;
+};
+
+struct ParseResult {
+  enum Kind { Run, Help, Version, Error } kind = Run;
+  Options options;
+  std::string error;  // one line naming the option, for Error
+};
+
+// `args` are the arguments after the program name.
+ParseResult parseOptions(const std::vector<std::string>& args);
+ParseResult parseOptions(int argc, const char* const* argv);
+
+std::string usageText();
+std::string versionText();  // "ozzel-fiesta 1.6"
+
+// The user's data folder: $XDG_DATA_HOME/ozzel-fiesta, else $HOME/.local/share/ozzel-fiesta
+// (null or empty variables count as unset; "." when neither is known).
+std::string defaultDataDir(const char* xdgDataHome, const char* home);
+// --data-dir if given, else the default for this process's environment.
+std::string dataDirOf(const Options& o);
+
+}  // namespace oz::platform

@@ -1,0 +1,45 @@
+#pragma once
+// The tick pump shared by the window and the headless loop: collects the input of the
+// coming tick (live, or from a replay), records it, posts it to the stage, runs the tick.
+#include <cstdint>
+#include <vector>
+
+#include "engine/stage.h"
+#include "platform/recording.h"
+
+namespace oz::platform {
+
+class Session {
+ public:
+  explicit Session(Stage& stage) : stage_(stage) {}
+
+  // Feeds the recording's events instead of live input from now on.
+  void replay(Recording rec);
+  bool replaying() const { return replaying_; }
+  // Events of the replay not yet posted.
+  bool replayPending() const { return next_ < replay_.events.size(); }
+
+  void record(InputRecorder* recorder) { recorder_ = recorder; }
+
+  // Live input for the next tick, normalised like a replay; ignored while replaying.
+  // Moves within one tick collapse into the last one.
+  void pushLive(InputEvent e);
+
+  // Step (1), then the stage's tick.
+  void runTick();
+  // Ticks run so far: the number of the next tick.
+  int64_t ticks() const { return ticks_; }
+
+ private:
+  void post(const InputEvent& e);
+
+  Stage& stage_;
+  int64_t ticks_ = 0;
+  std::vector<InputEvent> pending_;
+  bool replaying_ = false;
+  Recording replay_;
+  size_t next_ = 0;
+  InputRecorder* recorder_ = nullptr;
+};
+
+}  // namespace oz::platform

@@ -1,0 +1,131 @@
+#pragma once
+// Runs a micro-game inside the real MainStage, headless on the tick clock, over a small
+// scene of its named parts written to a throwaway asset folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/library.h"
+#include "engine/platform.h"
+#include "engine/stage.h"
+#include "engine/svg.h"
+#include "host/assets.h"
+#include "host/mainstage.h"
+#include "host/microgame.h"
+
+namespace oz::games::testing {
+
+// Records the sound effects played.
+class FakeAudio : public AudioDevice {
+ public:
+  std::vector<std::string> sounds;
+  int playSound(const std::string& name, double) override {
+    sounds.push_back(name);
+    return 0;
+  }
+  void setChannelVolume(int, double) override {}
+  bool playMusic(const std::string&, int, double) override { return true; }
+  void setMusicVolume(double) override {}
+  void stopMusic() override {}
+  long count(const std::string& name) const {
+    return std::count(sounds.begin(), sounds.end(), name);
+  }
+};
+
+// The asset folder of this test run, removed when the process ends.
+inline const std::string& sceneDir() {
+  struct Dir {
+    std::string path;
+    Dir() {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "oz-games-XXXXXX").string();
+      path = mkdtemp(tmpl.data()) ? tmpl : std::string();
+      std::filesystem::create_directories(path + "/art/games");
+    }
+    ~Dir() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static Dir dir;
+  return dir.path;
+}
+
+// Writes the scene of micro-game `number` (the SVG is parsed once per process).
+inline void writeScene(int number, const std::string& svg) {
+  std::ofstream(sceneDir() + "/art/games/game" + std::to_string(number) + ".svg") << svg;
+}
+
+// The game's real scene, built over the library views; null while it is not drawn yet.
+inline ViewPtr realScene(int number) {
+  std::string dir = host::assetDir();
+  std::string rel = "art/games/game" + std::to_string(number) + ".svg";
+  if (!std::filesystem::exists(dir + "/" + rel)) return nullptr;
+  for (auto& f : host::artFiles(dir))
+    if (f.rfind("art/lib/", 0) == 0) host::loadArtFile(dir, f);
+  return svg::loadSvgFile(dir + "/" + rel);
+}
+
+// The host fields a micro-game reads at set-up.
+struct Setting {
+  int level = 1;
+  std::string Mode = "challenge";
+  int levelTrain = 1;
+  std::string OS = "WEB";
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Stage> stage = Stage::make();
+  FakeAudio audio;
+  std::shared_ptr<host::MainStage> host;
+
+  void SetUp() override {
+    host::HostConfig config;
+    config.assetDir = sceneDir();
+    config.audio = &audio;
+    host = host::MainStage::create(config);
+    stage->addChild(host);
+    host->timeFinish = 700;
+    host->dispTuto = false;  // straight from the panel to the ready animation
+  }
+
+  // Creates micro-game `number` by its class name and puts it on the display: its
+  // instruction panel leaves and the ready animation starts at once.
+  template <class G>
+  std::shared_ptr<G> make(int number, const Setting& s) {
+    host->level = s.level;
+    host->Mode = s.Mode;
+    host->levelTrain = s.levelTrain;
+    host->OS = s.OS;
+    host->GameTyp = number;
+    host->score = 0;
+    host->level_score = 0;
+    auto g = std::dynamic_pointer_cast<G>(Library::instance().create("game" + std::to_string(number)));
+    if (g) host->addChild(g);
+    return g;
+  }
+
+  void tick(int n = 1) {
+    for (int i = 0; i < n; ++i) stage->runTick();
+  }
+  // Ticks through the ready animation until play is on.
+  void waitForPlay(const host::MicroGame& g) {
+    for (int i = 0; i < 60 && !g.game_play; ++i) tick();
+    ASSERT_TRUE(g.game_play) << "play never started";
+  }
+  void input(InputEvent::Kind kind, double x, double y) { stage->postInput({kind, x, y}); }
+  // A press and a release at one point, applied in the next tick.
+  void click(double x, double y) {
+    input(InputEvent::Down, x, y);
+    input(InputEvent::Up, x, y);
+    tick();
+  }
+};
+
+}  // namespace oz::games::testing

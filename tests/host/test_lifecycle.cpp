@@ -1,0 +1,282 @@
+// The start-up screens and the micro-game life cycle, driven headless on the tick clock.
+#include <gtest/gtest.h>
+
+#include "host_fixture.h"
+
+using namespace oz;
+using oz::test::Host;
+
+namespace {
+
+// A micro-game with no rules of its own: the tests end its play themselves.
+class TestGame : public host::MicroGame {
+ public:
+  TestGame() : MicroGame(50) {}
+  double points = 100;
+
+ protected:
+  void setup() override {}
+  void onWinState() override { _Stage->level_score = points; }
+};
+host::GameClass<TestGame> reg(50);
+
+host::HostConfig phone(std::string server = "") {
+  host::HostConfig c;
+  c.platformText = "AND 12";  // phones move on from the loading screen by themselves
+  c.serverUrl = std::move(server);
+  return c;
+}
+
+// Runs until play is on in the micro-game on show.
+void reachPlay(Host& h) {
+  ASSERT_GE(h.until([&] { return h.game() && h.game()->game_play; }), 0);
+}
+
+}  // namespace
+
+TEST(StartUp, ConnectionCheckDecidesOnlineModeAndIgnoresLateAnswers) {
+  struct Case {
+    const char* what;
+    int answerAfterTicks;  // -1: never answered
+    bool networkError;
+    int status;
+    bool online;
+    const char* logs;
+  } cases[] = {
+      {"an answer", 5, false, 200, true, ""},
+      {"a network error", 5, true, 0, false, ""},
+      {"an HTTP error status", 5, false, 503, false, ""},
+      {"silence", -1, false, 0, false, "time out init save"},
+  };
+  for (auto& c : cases) {
+    Host h(phone("http://127.0.0.1:9"));
+    h.ticks(2);
+    ASSERT_EQ(h.http.sent.size(), 1u) << c.what;
+    EXPECT_EQ(h.http.sent[0], "http://127.0.0.1:9/scoreSave.php?service=0");
+    if (c.answerAfterTicks >= 0) {
+      h.ticks(c.answerAfterTicks);
+      HttpResult r;
+      r.networkError = c.networkError;
+      r.status = c.status;
+      r.body = "ok";
+      h.http.answer(r);
+    } else {
+      h.ticks(89);
+      EXPECT_EQ(h.main->currentFrame(), host::screen::kConnection) << c.what;
+      h.ticks(2);  // 3000 ms after the request
+    }
+    EXPECT_EQ(h.main->onlineMode, c.online) << c.what;
+    EXPECT_EQ(h.main->logs()->text(), c.logs) << c.what;
+    EXPECT_EQ(h.main->currentLabel(), "game") << c.what;
+    // Whatever arrives later changes nothing.
+    HttpResult late;
+    late.status = 200;
+    h.http.answer(late);
+    h.ticks(100);
+    EXPECT_EQ(h.main->onlineMode, c.online) << c.what;
+  }
+}
+
+TEST(StartUp, NoServerMeansNoRequestAndOfflinePlayAtOnceWithStartValues) {
+  Host h(phone());
+  h.ticks(2);
+  EXPECT_TRUE(h.http.sent.empty());
+  EXPECT_FALSE(h.main->onlineMode);
+  EXPECT_EQ(h.main->Mode, "challenge");
+  EXPECT_EQ(h.main->life, 3);
+  EXPECT_EQ(h.main->timeFinish, 700);
+  EXPECT_EQ(h.main->maxVolSfx, 0.3);
+  EXPECT_EQ(h.main->maxVolMusic, 0.15);
+  EXPECT_EQ(h.main->nameSave, "ozzelFiesta36");
+  EXPECT_EQ(h.main->Player.language, "fr");
+  EXPECT_EQ(h.main->tabLangueHelp.at("en")[0], "Move and catch!");
+  EXPECT_EQ(h.main->GameTyp, 50);
+  ASSERT_TRUE(h.game());
+  EXPECT_EQ(h.main->OS, "AND");
+  EXPECT_EQ(h.main->URLLoadObj, "");
+}
+
+TEST(StartUp, DesktopWaitsOnTheLoadingScreenForThePlayButton) {
+  Host h;  // "WEB" by the platform text
+  h.ticks(30);
+  EXPECT_EQ(h.main->currentFrame(), host::screen::kLoading);
+  EXPECT_TRUE(h.main->loadingDone());
+  auto play = h.main->getChildByName("bt_play");
+  ASSERT_TRUE(play);
+  EXPECT_TRUE(play->visible);
+  h.click(play);
+  EXPECT_EQ(h.main->currentLabel(), "game");
+}
+
+TEST(LifeCycle, WithoutTutorialReadyStartsAfterTheMascotSlideAndPlayAtFrame37) {
+  Host h(phone());
+  h.ticks(2);
+  h.main->dispTuto = false;
+  h.main->clipGames->gotoAndStop("reset");
+  auto* g = h.game();
+  ASSERT_TRUE(g);
+  auto ready = g->getChildByName("ready");
+  ASSERT_TRUE(ready);
+  EXPECT_FALSE(ready->visible);
+  int toReady = h.until([&] { return ready->currentFrame() == 2; });
+  EXPECT_EQ(toReady, 18);  // 0.6 s
+  EXPECT_TRUE(ready->visible);
+  EXPECT_FALSE(g->game_play);
+  int toPlay = h.until([&] { return g->game_play; });
+  EXPECT_EQ(toPlay, 35);  // frames 3 to 37
+  EXPECT_EQ(ready->currentFrame(), 37);
+  EXPECT_TRUE(h.main->infos()->visible);
+}
+
+TEST(LifeCycle, HelpPanelShowsTheInstructionInTheLanguageAndWaitsForPass) {
+  Host h(phone());
+  h.ticks(2);
+  h.main->Player.language = "en";
+  h.main->clipGames->gotoAndStop("reset");
+  auto* g = h.game();
+  auto t2 = g->find("gametext.bulle_help.t2");
+  ASSERT_TRUE(t2);
+  EXPECT_EQ(t2->currentLabel(), "en");
+  auto* txt = dynamic_cast<TextField*>(t2->getChildByName("txt").get());
+  ASSERT_TRUE(txt);
+  EXPECT_EQ(txt->text(), h.main->tabLangueHelp.at("en")[49]);
+  EXPECT_FALSE(h.main->infos()->visible);
+  h.ticks(120);
+  EXPECT_FALSE(g->game_play);  // the panel waits for its pass button
+  h.click(g->find("gametext.bt_pass"));
+  reachPlay(h);
+}
+
+TEST(LifeCycle, FinishActsOnceAndTheResultComesTimeFinishLaterEvenWhenPaused) {
+  Host h(phone());
+  h.ticks(2);
+  h.main->dispTuto = false;
+  h.main->clipGames->gotoAndStop("reset");
+  reachPlay(h);
+  auto* g = h.game();
+  g->finish(true);
+  g->finish(false);  // a second call does nothing
+  h.main->Game.paused = true;
+  int ticks = h.until([&] { return g->currentLabel() == "ok"; });
+  EXPECT_EQ(ticks, 21);  // 700 ms
+  EXPECT_EQ(h.main->score, 100);
+  auto results = h.eventsWith("\"ev\":\"result\"");
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_NE(results[0].find("\"won\":true"), std::string::npos);
+}
+
+TEST(LifeCycle, RegainingFocusClearsAPauseSetWithThePauseButton) {
+  Host h(phone());
+  h.ticks(2);
+  auto pause = h.main->getChildByName("bt_pause");
+  ASSERT_TRUE(pause);
+  h.click(pause);
+  EXPECT_TRUE(h.main->Game.paused);
+  h.stage->postInput({InputEvent::FocusLost});
+  h.ticks(1);
+  EXPECT_TRUE(h.main->Game.paused);
+  h.stage->postInput({InputEvent::FocusGained});
+  h.ticks(1);
+  EXPECT_FALSE(h.main->Game.paused);
+  h.click(pause);
+  EXPECT_TRUE(h.main->Game.paused);
+}
+
+namespace {
+// Plays the micro-game on show to a result and lets its overlay reach its last frame.
+host::MicroGame* playToResult(Host& h, bool won) {
+  h.main->dispTuto = false;
+  h.main->clipGames->gotoAndStop("reset");
+  auto* g = h.game();
+  h.until([&] { return g->game_play; });
+  g->finish(won);
+  h.ticks(21 + 55);
+  return g;
+}
+}  // namespace
+
+TEST(LifeCycle, TenthWinGivesALifeInBothModes) {
+  for (bool training : {false, true}) {
+    Host h(phone());
+    h.ticks(2);
+    if (training) h.main->startTraining(50, 3);
+    h.main->gameWin = 9;
+    h.main->life = 3;
+    playToResult(h, true);
+    EXPECT_EQ(h.main->life, 4) << training;
+    EXPECT_EQ(h.main->gameWin, 0) << training;
+  }
+}
+
+TEST(LifeCycle, LosingTheLastLifeHidesTheHeartIcon) {
+  Host h(phone());
+  h.ticks(2);
+  h.main->life = 1;
+  auto heart = h.main->infos()->getChildByName("heart");
+  ASSERT_TRUE(heart);
+  auto* g = playToResult(h, false);
+  EXPECT_EQ(g->currentLabel(), "lose");
+  EXPECT_EQ(h.main->life, 0);
+  EXPECT_FALSE(heart->visible);
+  // The pass button leads to game over.
+  h.click(g->find("lose.bt_pass"));
+  EXPECT_EQ(h.main->currentLabel(), "gameover");
+}
+
+TEST(LifeCycle, CupShowsWhenTheResultEqualsOrBeatsTheStoredBest) {
+  struct Case {
+    double stored;  // < 0: none stored
+    double points;
+    bool cup;
+    double best;
+  } cases[] = {{-1, 100, true, 100}, {100, 100, true, 100}, {150, 100, false, 150},
+               {80, 100, true, 100}};
+  for (auto& c : cases) {
+    Host h(phone());
+    h.ticks(2);
+    if (c.stored >= 0) h.main->tabSaveGame.push_back({50, 2, c.stored});
+    auto* g = playToResult(h, true);
+    auto over = g->getChildByName("win");
+    ASSERT_TRUE(over);
+    EXPECT_EQ(over->getChildByName("coupe")->visible, c.cup) << c.stored;
+    EXPECT_EQ(h.main->tabSaveGame.back().best, c.best);
+    auto* rc = dynamic_cast<TextField*>(over->find("result.rc").get());
+    ASSERT_TRUE(rc);
+    EXPECT_EQ(rc->text(), std::to_string(static_cast<int>(c.best)));
+  }
+}
+
+TEST(LifeCycle, TrainingOverlaysOfferReplayAndBackAndTakeNoLife) {
+  for (bool won : {true, false}) {
+    Host h(phone());
+    h.ticks(2);
+    h.main->startTraining(50, 4);
+    auto* g = playToResult(h, won);
+    EXPECT_EQ(h.main->life, 3);
+    auto over = g->getChildByName(won ? "win" : "lose");
+    ASSERT_TRUE(over);
+    EXPECT_FALSE(over->getChildByName("bt_pass")->visible);
+    EXPECT_TRUE(over->getChildByName("bt_reload")->visible);
+    EXPECT_EQ(g->lev, 4);
+    h.click(over->getChildByName("bt_reload"));
+    EXPECT_NE(h.game(), g);  // the same micro-game again, anew
+    EXPECT_EQ(h.main->GameTyp, 50);
+    g = playToResult(h, won);
+    h.click(g->getChildByName(won ? "win" : "lose")->getChildByName("bt_back"));
+    EXPECT_EQ(h.main->currentLabel(), "select");
+  }
+}
+
+TEST(LifeCycle, ButtonsOfAnOverlayDoNothingBeforeItsLastFrame) {
+  Host h(phone());
+  h.ticks(2);
+  h.main->dispTuto = false;
+  h.main->clipGames->gotoAndStop("reset");
+  auto* g = h.game();
+  h.until([&] { return g->game_play; });
+  g->finish(true);
+  h.ticks(21 + 10);
+  int before = static_cast<int>(h.main->tabGame.size());
+  h.click(g->find("win.bt_pass"));
+  EXPECT_EQ(static_cast<int>(h.main->tabGame.size()), before);
+}
