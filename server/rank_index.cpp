@@ -24,6 +24,25 @@ RankIndex::Slot RankIndex::add(Ranked account) {
   return slot;
 }
 
+void RankIndex::add_all(std::vector<Ranked> accounts) {
+  by_name_.reserve(rows_.size() + accounts.size());
+  std::vector<Key> keys;
+  keys.reserve(accounts.size());
+  for (Ranked& a : accounts) {
+    const auto slot = static_cast<Slot>(rows_.size());
+    a.level = clamp_level(a.level);
+    rows_.push_back(std::move(a));
+    by_name_.emplace(std::string_view(rows_.back().name), slot);
+    keys.push_back(Key{rows_.back().best, slot});
+  }
+  // Inserting in tree order keeps each insertion's path in cache.
+  std::sort(keys.begin(), keys.end(), Higher{});
+  for (const Key& k : keys) {
+    all_.insert(k);
+    by_level_[rows_[k.slot].level].insert(k);
+  }
+}
+
 std::optional<RankIndex::Slot> RankIndex::find(std::string_view name) const {
   const auto it = by_name_.find(name);
   if (it == by_name_.end()) return std::nullopt;

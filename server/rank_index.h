@@ -32,6 +32,9 @@ class RankIndex {
 
   // Adds an account; its name must not be in the index yet.
   Slot add(Ranked account);
+  // Adds many at once (names new and distinct), several times faster than
+  // one by one; they get consecutive slots in the given order.
+  void add_all(std::vector<Ranked> accounts);
   std::optional<Slot> find(std::string_view name) const;
   const Ranked& at(Slot slot) const { return rows_[slot]; }
   std::size_t size() const { return rows_.size(); }

@@ -102,13 +102,20 @@ std::unique_ptr<ScoreService> ScoreService::open(const std::string& db_path, con
   auto store = Store::open(db_path, err);
   if (!store) return nullptr;
   std::unique_ptr<ScoreService> svc(new ScoreService(std::move(store), *secret, config));
+  std::vector<Ranked> rows;
+  std::vector<std::pair<Digest, RankIndex::Slot>> facebook;
   try {
-    svc->store_->for_each_account([&](StoredAccount&& a) { svc->add_account(a); });
+    svc->store_->for_each_account([&](StoredAccount&& a) {
+      if (a.facebook) facebook.emplace_back(*a.facebook, static_cast<RankIndex::Slot>(rows.size()));
+      rows.push_back(Ranked{a.id, std::move(a.name), a.best, a.level, a.platform});
+    });
   } catch (const StoreError& e) {
     err = std::string("reading the accounts: ") + e.what();
     return nullptr;
   }
   std::unique_lock lock(svc->index_mu_);
+  svc->index_.add_all(std::move(rows));
+  for (const auto& [digest, slot] : facebook) svc->by_facebook_[digest] = slot;
   svc->top_all_ = svc->rows_text(svc->index_.top(kTableRows));
   for (int level = kMinLevel; level <= kMaxLevel; ++level)
     svc->top_at_level_[level] = svc->rows_text(svc->index_.top_at_level(level, kTableRows));

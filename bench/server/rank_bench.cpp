@@ -25,11 +25,13 @@ struct IndexFixture {
   IndexFixture() {
     std::mt19937_64 rng(1);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Ranked> rows;
     for (std::int64_t i = 0; i < kAccounts; ++i) {
       names.push_back(oz::bench::bench_name(i));
-      index.add(Ranked{i + 1, names.back(), std::floor(unit(rng) * 200000) * 10,
-                       1 + static_cast<int>(98 * std::pow(unit(rng), 3)), static_cast<int>(rng() % 2)});
+      rows.push_back(Ranked{i + 1, names.back(), std::floor(unit(rng) * 200000) * 10,
+                            1 + static_cast<int>(98 * std::pow(unit(rng), 3)), static_cast<int>(rng() % 2)});
     }
+    index.add_all(std::move(rows));
   }
 };
 

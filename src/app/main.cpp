@@ -1,7 +1,14 @@
 // ozzel-fiesta: the game in a window, or headless for tests and tools.
 #include <cstdio>
+#include <memory>
+
+#include <SDL.h>  // on phones SDL renames main() to the entry point it calls itself
 
 #include "app/showcase.h"
+#include "host/assets.h"
+#include "host/looks.h"
+#include "host/mainstage.h"
+#include "platform/http_curl.h"
 #include "platform/options.h"
 #include "platform/run.h"
 
@@ -21,7 +28,29 @@ int main(int argc, char** argv) {
     case ParseResult::Run:
       break;
   }
-  return oz::platform::run(parsed.options, [](oz::Stage& stage) {
-    oz::app::buildShowcase(stage, OZ_ASSET_DIR);
+  const oz::platform::Options& options = parsed.options;
+  std::string assets = oz::host::assetDir();
+  if (options.showcase) {
+    return oz::platform::run(options,
+                             [&](oz::Stage& stage) { oz::app::buildShowcase(stage, assets); });
+  }
+
+  oz::host::registerLooks();
+  oz::platform::CurlHttpClient http(15000);
+  return oz::platform::run(options, [&](oz::Stage& stage) {
+    oz::host::HostConfig cfg;
+    cfg.serverUrl = options.serverUrl;
+    cfg.platformText = options.platform.empty() ? "WEB" : options.platform;
+    cfg.assetDir = assets;
+    cfg.http = &http;
+    cfg.noTutorial = options.headless && options.replayFile.empty();
+    if (options.train) {
+      cfg.trainGame = options.train->game;
+      cfg.trainLevel = options.train->level;
+    }
+    stage.addPoller("http", [&http] { http.poll(); });
+    auto host = oz::host::MainStage::create(cfg);
+    stage.addChild(host);
+    host->start();
   });
 }

@@ -11,7 +11,7 @@ namespace oz::app {
 
 namespace {
 
-constexpr double kMascotY = 372;  // where the mascot rests (its y in the artwork)
+constexpr double kMascotY = 362;  // where the mascot rests (its y in the artwork)
 constexpr double kTwoPi = 6.283185307179586;
 
 // The bubble button: state from the pointer, and a press replays the mascot's drop.
@@ -85,7 +85,7 @@ void setUpButton(const ViewPtr& button, const ViewPtr& mascot) {
   dropMascot(mascot, button, state);
 }
 
-// A fish of `data-frames` frames: each frame's look (tail beat, fin, bob) is computed
+// A fish of `data-frames` frames: each frame's look (tail beat, fin stroke) is computed
 // from the frame number; a tick handler swims it across the stage.
 void animateFish(const ViewPtr& fish, double speed, double phase) {
   if (!fish) return;
@@ -98,7 +98,6 @@ void animateFish(const ViewPtr& fish, double speed, double phase) {
       if (!v) return;
       if (ViewPtr tail = v->getChildByName("tail")) tail->rotation = 24 * std::sin(a);
       if (ViewPtr fin = v->getChildByName("fin")) fin->rotation = 18 * std::sin(a + 1.2);
-      if (ViewPtr body = v->getChildByName("body")) body->y = 2.5 * std::sin(a + 0.6);
     });
   }
   fish->play();
@@ -125,7 +124,7 @@ void animateBubbles(const ViewPtr& group) {
   for (const ViewPtr& b : group->children()) {
     if (b->name.empty()) continue;
     double k = 0.6 + 0.25 * (i % 3);
-    bubbles->push_back({b, b->x, 1.1 + 0.35 * (i % 4), 5 + 2 * (i % 3), i * 1.7,
+    bubbles->push_back({b, b->x, 1.1 + 0.35 * (i % 4), 5.0 + 2.0 * (i % 3), i * 1.7,
                         group->y + 40});
     b->scaleX = b->scaleY = k * b->scaleX;
     ++i;

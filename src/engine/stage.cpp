@@ -60,6 +60,7 @@ void Stage::registerTimer(const std::shared_ptr<Timer>& t) { timers_.push_back(t
 
 void Stage::runTick() {
   inTick_ = true;
+  tickStartSeq_ = View::lastTickSeq();
   // (1) input queued since the last tick, in order.
   auto events = std::move(input_);
   input_.clear();
@@ -110,7 +111,7 @@ void Stage::runTimelines() {
 }
 
 void Stage::runTickHandlers() {
-  uint64_t limit = View::lastTickSeq();
+  uint64_t limit = tickStartSeq_;
   std::vector<ViewPtr> views;
   preorder(*this, views);
   struct Due {

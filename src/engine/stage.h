@@ -76,6 +76,7 @@ class Stage : public View {
 
   int64_t tick_ = 0;
   bool inTick_ = false;
+  uint64_t tickStartSeq_ = 0;  // handlers registered after this wait for the next tick
   Random random_;
   Tweener tweens_;
   std::vector<InputEvent> input_;

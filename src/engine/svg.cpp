@@ -1431,7 +1431,6 @@ NodePtr Parser::placementNode(pugi::xml_node el, std::string className, const Ma
   n->kind = Node::Kind::Placement;
   n->className = std::move(className);
   n->name = el.attribute("id").value();
-  n->interactive = true;
   setTransform(*n, decompose(m));  // a skew cannot reach inside a class: it is dropped
   n->alpha = style.opacity;
   n->visible = !style.displayNone && style.visible;

@@ -59,7 +59,7 @@ class Document {
 
   explicit operator bool() const { return impl_ != nullptr; }
 
-  // The drawing (everything outside <defs>); null for an empty document.
+  // The drawing (everything outside <defs>); null when the document did not parse.
   ViewPtr build() const;
   // A fresh view of a definition of this file; null when the file has none of that name.
   ViewPtr buildClass(std::string_view className) const;

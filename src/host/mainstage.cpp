@@ -70,6 +70,12 @@ MainStage::MainStage(HostConfig config) : config_(std::move(config)) {
   previous_ = g_instance;
   g_instance = this;
   if (config_.assetDir.empty()) config_.assetDir = assetDir();
+  Bouton = makeButtons();
+}
+
+std::unique_ptr<ButtonBehaviour> MainStage::makeButtons() {
+  if (buttonFactory) return buttonFactory(*this);
+  return std::make_unique<PlainButtons>();
 }
 
 MainStage::~MainStage() {
@@ -324,7 +330,7 @@ void MainStage::connectionScreen() {
 
 // Third screen: every run-state field gets its start value.
 void MainStage::fonctionsScreen() {
-  dispTuto = true;
+  dispTuto = !config_.noTutorial;
   firstPlay = true;
   URLLoadObj = theURL + "/";
   if (OS != "WEB") URLLoadObj = "";
@@ -361,7 +367,7 @@ void MainStage::fonctionsScreen() {
   musicOn = true;
   gameWin = 0;
   timeFinish = 700;
-  Bouton = buttonFactory ? buttonFactory(*this) : std::make_unique<PlainButtons>();
+  Bouton = makeButtons();
   noConnexion = false;
   HS_mode = "global";
 

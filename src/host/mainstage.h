@@ -27,6 +27,9 @@ struct HostConfig {
   std::string assetDir;               // assets/ (art, sounds, music, videos, fonts)
   int trainGame = 0;                  // --train N[:L]: start in training on micro-game N
   int trainLevel = 1;
+  // No one can press the help panel's pass button (a headless run without recorded
+  // input): micro-games start without their help panel.
+  bool noTutorial = false;
   HttpClient* http = nullptr;         // null: every request fails as a network error
   AudioDevice* audio = nullptr;       // null: silent
   VideoPlayer* video = nullptr;       // null: no video can be played
@@ -184,6 +187,7 @@ class MainStage : public View {
   void handleDeactivate();
   void handleActivate();
   void togglePause();
+  std::unique_ptr<ButtonBehaviour> makeButtons();
   void setupPauseButton(const ViewPtr& pause);
   void startRunFresh();
   void enterSelectScreen();

@@ -143,6 +143,13 @@ void MicroGame::wireReadyAnimation() {
   auto ready = getChildByName("ready");
   if (!ready) return;
   if (ready->totalFrames() < 37) ready->setTotalFrames(37);
+  // Neither the animation nor the curtains may catch the presses meant for play.
+  ready->mouseEnabled = false;
+  ready->mouseChildren = false;
+  if (auto curtains = getChildByName("rideaux")) {
+    curtains->mouseEnabled = false;
+    curtains->mouseChildren = false;
+  }
   std::weak_ptr<View> weakReady = ready;
   ready->setFrameHook(1, [weakReady] {
     if (auto r = weakReady.lock()) {

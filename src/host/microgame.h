@@ -40,7 +40,7 @@ class MicroGame : public View {
   bool readyCalled() const { return readyCalled_; }
   void markReady() { readyCalled_ = true; }
 
-  // True while input and handlers must do nothing (paused, or play not on).
+  // True while the game is paused: handlers, timers and input then do nothing.
   bool paused() const;
 
   // Makes `key` a per-tick handler that does nothing while the game is paused.

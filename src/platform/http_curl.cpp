@@ -47,7 +47,10 @@ uint64_t CurlHttpClient::get(const std::string& url, const QueryVars& vars,
   r->done = std::move(done);
   r->easy = curl_easy_init();
   std::string full = url;
-  if (!vars.empty()) full += (url.find('?') == std::string::npos ? "?" : "&") + formEncode(vars);
+  if (!vars.empty()) {
+    full += url.find('?') == std::string::npos ? '?' : '&';
+    full += formEncode(vars);
+  }
   curl_easy_setopt(r->easy, CURLOPT_URL, full.c_str());
   curl_easy_setopt(r->easy, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(r->easy, CURLOPT_WRITEFUNCTION, collect);

@@ -71,7 +71,8 @@ ParseResult fail(std::string msg) {
   return r;
 }
 
-const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--version"};
+const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--version",
+                                                    "--showcase"};
 const std::set<std::string, std::less<>> kValued = {
     "--frames", "--seed",   "--replay",   "--record",   "--events",  "--screenshot",
     "--screenshot-at", "--server", "--data-dir", "--platform", "--train"};
@@ -100,7 +101,10 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (value) return fail(name + " takes no value");
       if (name == "--help") return {ParseResult::Help, {}, {}};
       if (name == "--version") return {ParseResult::Version, {}, {}};
-      o.headless = true;
+      if (name == "--showcase")
+        o.showcase = true;
+      else
+        o.headless = true;
       continue;
     }
     if (!value) {
@@ -176,6 +180,7 @@ std::string usageText() {
          "Play Ozzel Fiesta, fifty micro-games in a row.\n"
          "\n"
          "  --headless             no window and no sound; ticks run as fast as possible\n"
+         "  --showcase             open the engine showcase instead of the game\n"
          "  --frames N             stop after N ticks (30 ticks a second)\n"
          "  --seed N               seed of the game's random numbers\n"
          "  --replay FILE          play the recorded input in FILE (live input is ignored)\n"

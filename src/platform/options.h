@@ -16,6 +16,7 @@ struct TrainStart {
 
 struct Options {
   bool headless = false;
+  bool showcase = false;                // the engine showcase instead of the game
   std::optional<int64_t> frames;        // stop after this many ticks
   std::optional<uint64_t> seed;         // the game's random generator
   std::string replayFile;               // recorded input to feed

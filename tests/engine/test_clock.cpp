@@ -223,6 +223,22 @@ TEST_F(ClockTest, TickHandlersRunInRegistrationOrderFromTheNextTickWhileOnDispla
   EXPECT_TRUE(log.empty());
 }
 
+TEST_F(ClockTest, HandlerAddedByAFrameHookOrTimerFirstRunsInTheNextTick) {
+  auto v = View::create();
+  v->setTotalFrames(2);
+  stage->addChild(v);
+  std::vector<int64_t> ran;
+  v->setFrameHook(2, [&] { v->addTickHandler("fromHook", [&] { ran.push_back(stage->tick()); }); });
+  auto t = v->createTimer(0, [&](Timer& tm) {
+    tm.stop();
+    v->addTickHandler("fromTimer", [&] { ran.push_back(100 + stage->tick()); });
+  });
+  t->start();
+  v->play();
+  ticks(2);
+  EXPECT_EQ(ran, (std::vector<int64_t>{101, 1}));
+}
+
 TEST_F(ClockTest, HandlerRemovedByAnEarlierOneInTheSameTickNeverRuns) {
   auto a = View::create();
   stage->addChild(a);

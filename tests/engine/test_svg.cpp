@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/library.h"
+#include "engine/picture.h"
 #include "engine/svg.h"
 #include "engine/text.h"
 #include "engine/view.h"
@@ -610,6 +611,32 @@ TEST(SvgImport, TextBecomesTextFields) {
   EXPECT_GT(anon->boxWidth(), 0);
 }
 
+TEST(SvgImport, ImagesFromDataAndFiles) {
+  // 2 x 1 pixels, fitted into a 10 x 10 box: scaled 5, centred vertically.
+  ViewPtr v = load(
+      R"svg(<image id="pic" x="10" y="20" width="10" height="10" href="data:image/png;base64,
+      iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGOQ1Q7+D8IAC6UDNRpNAvMAAAAASUVORK5CYII="/>)svg");
+  ASSERT_TRUE(v);
+  auto pic = std::dynamic_pointer_cast<PictureView>(v->getChildByName("pic"));
+  ASSERT_TRUE(pic);
+  ASSERT_TRUE(pic->picture());
+  EXPECT_EQ(pic->picture()->width(), 2);
+  EXPECT_DOUBLE_EQ(pic->scaleX, 5);
+  expectRect(pic->getBounds(v.get()), {10, 22.5, 10, 5}, "fitted image");
+
+  SvgError err;
+  ViewPtr file = loadSvgFile(fixture("image.svg"), &err);
+  ASSERT_TRUE(file) << err.toString();
+  auto dot = std::dynamic_pointer_cast<PictureView>(file->getChildByName("dot"));
+  ASSERT_TRUE(dot);
+  EXPECT_DOUBLE_EQ(dot->scaleX, 4);
+  EXPECT_DOUBLE_EQ(dot->x, 10);
+
+  SvgError bad = loadError(wrap(R"svg(<image href="data:image/png;base64,AAAA"/>)svg"));
+  EXPECT_EQ(bad.element, "<image>");
+  EXPECT_NE(bad.message.find("cannot read image"), std::string::npos);
+}
+
 // ---- Library ----
 
 TEST(SvgLibrary, DefinitionsRegisterFactoriesThatBuildFreshCopies) {
@@ -868,9 +895,10 @@ TEST(SvgErrors, UseCannotExplode) {
   // Each level doubles the one below: the import gives up instead of hanging.
   std::string body = "<defs><rect id=\"l0\" width=\"1\" height=\"1\"/>";
   for (int i = 1; i < 30; ++i) {
-    std::string prev = "l" + std::to_string(i - 1);
-    body += "<g id=\"l" + std::to_string(i) + "\"><use href=\"#" + prev + "\"/><use href=\"#" +
-            prev + "\"/></g>";
+    std::ostringstream level;
+    level << "<g id=\"l" << i << "\"><use href=\"#l" << i - 1 << "\"/><use href=\"#l" << i - 1
+          << "\"/></g>";
+    body += level.str();
   }
   body += "</defs><use href=\"#l29\"/>";
   SvgError err;

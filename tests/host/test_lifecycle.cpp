@@ -61,9 +61,9 @@ TEST(StartUp, ConnectionCheckDecidesOnlineModeAndIgnoresLateAnswers) {
       r.body = "ok";
       h.http.answer(r);
     } else {
-      h.ticks(89);
+      h.ticks(87);
       EXPECT_EQ(h.main->currentFrame(), host::screen::kConnection) << c.what;
-      h.ticks(2);  // 3000 ms after the request
+      h.ticks(2);  // the request went out in tick 0: 3000 ms is tick 90
     }
     EXPECT_EQ(h.main->onlineMode, c.online) << c.what;
     EXPECT_EQ(h.main->logs()->text(), c.logs) << c.what;
@@ -118,8 +118,9 @@ TEST(LifeCycle, WithoutTutorialReadyStartsAfterTheMascotSlideAndPlayAtFrame37) {
   auto ready = g->getChildByName("ready");
   ASSERT_TRUE(ready);
   EXPECT_FALSE(ready->visible);
+  // The reset came before tick T; the ready animation starts in tick T + 18, 0.6 s later.
   int toReady = h.until([&] { return ready->currentFrame() == 2; });
-  EXPECT_EQ(toReady, 18);  // 0.6 s
+  EXPECT_EQ(toReady, 1 + 18);
   EXPECT_TRUE(ready->visible);
   EXPECT_FALSE(g->game_play);
   int toPlay = h.until([&] { return g->game_play; });
@@ -157,12 +158,15 @@ TEST(LifeCycle, FinishActsOnceAndTheResultComesTimeFinishLaterEvenWhenPaused) {
   g->finish(true);
   g->finish(false);  // a second call does nothing
   h.main->Game.paused = true;
-  int ticks = h.until([&] { return g->currentLabel() == "ok"; });
-  EXPECT_EQ(ticks, 21);  // 700 ms
+  h.until([&] { return g->currentLabel() == "ok"; });
   EXPECT_EQ(h.main->score, 100);
+  auto finishes = h.eventsWith("\"ev\":\"finish\"");
   auto results = h.eventsWith("\"ev\":\"result\"");
+  ASSERT_EQ(finishes.size(), 1u);
   ASSERT_EQ(results.size(), 1u);
   EXPECT_NE(results[0].find("\"won\":true"), std::string::npos);
+  auto tickOf = [](const std::string& line) { return std::stoi(line.substr(8)); };
+  EXPECT_EQ(tickOf(results[0]) - tickOf(finishes[0]), 21);  // 700 ms
 }
 
 TEST(LifeCycle, RegainingFocusClearsAPauseSetWithThePauseButton) {

@@ -4,7 +4,12 @@
 
 #include <cairo.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/sdl_compositor.h"
 
@@ -102,4 +107,90 @@ TEST_F(SdlCompositorTest, TexturesAreKeptUntilThePicturesChangeOrAreForgotten) {
   EXPECT_EQ(c.textureCount(), 1u);
   c.forget(r.id());
   EXPECT_EQ(c.textureCount(), 0u);
+}
+
+// The premultiplied blend needs a GPU renderer; SDL's offscreen video driver gives one
+// (OpenGL over EGL) on machines that have it, else the test is skipped. It runs in a
+// child process that ends with _exit: the GL driver's own allocations are not ours to
+// leak-check.
+namespace {
+
+struct GpuFrame {
+  int skipped = 0;
+  char why[256] = {};
+  int premultiplied = 0;
+  uint32_t px[64 * 64] = {};
+};
+
+void drawGpuFrame(GpuFrame& out) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_Window* w = nullptr;
+  SDL_Renderer* r = nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) w = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  if (w) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+  if (!r) {
+    out.skipped = 1;
+    std::snprintf(out.why, sizeof out.why, "no accelerated renderer: %s", SDL_GetError());
+    return;
+  }
+  SdlCompositor c(r);
+  Raster red(16, 16);
+  paint(red, 1, 0, 0, 0.5);
+  Raster white(16, 16);
+  paint(white, 1, 1, 1, 1);
+  c.begin(64, 64, Rgba::hex(0x000000));
+  c.drawRaster(white, Matrix::translate(32, 0), 1, 1, 1, 1);
+  c.drawRaster(red, Matrix::translate(0, 0), 1, 1, 1, 1);       // over black
+  c.drawRaster(red, Matrix::translate(32, 0), 1, 1, 1, 1);      // over white
+  c.drawRaster(white, Matrix::translate(0, 32), 0.5, 1, 0, 1);  // half magenta
+  c.end();
+  out.premultiplied = c.premultiplied();
+  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out.px, 64 * 4);
+}
+
+}  // namespace
+
+TEST(SdlCompositorGpu, BlendsPremultipliedColour) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    auto* f = new GpuFrame;
+    drawGpuFrame(*f);
+    const char* p = reinterpret_cast<const char*>(f);
+    for (size_t done = 0; done < sizeof *f;) {
+      ssize_t n = write(fds[1], p + done, sizeof *f - done);
+      if (n <= 0) break;
+      done += size_t(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  auto f = std::make_unique<GpuFrame>();
+  char* p = reinterpret_cast<char*>(f.get());
+  size_t got = 0;
+  while (got < sizeof *f) {
+    ssize_t n = read(fds[0], p + got, sizeof *f - got);
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_EQ(got, sizeof *f) << "the drawing process died";
+  if (f->skipped) GTEST_SKIP() << f->why;
+
+  auto at = [&](int x, int y) { return f->px[y * 64 + x] & 0xffffff; };
+  auto near = [](uint32_t a, uint32_t b) {
+    for (int s = 0; s < 24; s += 8)
+      if (std::abs(int((a >> s) & 0xff) - int((b >> s) & 0xff)) > 3) return false;
+    return true;
+  };
+  EXPECT_TRUE(f->premultiplied);
+  EXPECT_TRUE(near(at(8, 8), 0x800000)) << std::hex << at(8, 8);
+  EXPECT_TRUE(near(at(40, 8), 0xff8080)) << std::hex << at(40, 8);
+  EXPECT_TRUE(near(at(8, 40), 0x800080)) << std::hex << at(8, 40);
+  EXPECT_EQ(at(24, 24), 0x000000u);
 }

@@ -123,6 +123,13 @@ TEST(ServerRankIndex, AgreesWithACountOverAllAccounts) {
   };
   std::vector<Plain> plain;
   auto score = [&] { return static_cast<double>(rng() % 40) * 2.5; };
+  // A first batch as at start-up, then single changes.
+  std::vector<Ranked> batch;
+  for (int i = 0; i < 500; ++i) {
+    plain.push_back({score(), static_cast<int>(rng() % 4) + 1});
+    batch.push_back(Ranked{i, "b" + std::to_string(i), plain.back().best, plain.back().level, 0});
+  }
+  index.add_all(batch);
   for (int step = 0; step < 3000; ++step) {
     if (plain.empty() || rng() % 3 == 0) {
       const Plain p{score(), static_cast<int>(rng() % 4) + 1};
@@ -150,11 +157,11 @@ TEST(ServerRankIndex, AgreesWithACountOverAllAccounts) {
     order.resize(std::min<std::size_t>(order.size(), 10));
     ASSERT_EQ(index.top(10), order);
   }
-  EXPECT_EQ(index.find("n0"), RankIndex::Slot{0});
+  EXPECT_EQ(index.find("b7"), RankIndex::Slot{7});
   EXPECT_FALSE(index.find("nobody"));
-  index.rename(0, "renamed");
-  EXPECT_FALSE(index.find("n0"));
-  EXPECT_EQ(index.find("renamed"), RankIndex::Slot{0});
+  index.rename(7, "renamed");
+  EXPECT_FALSE(index.find("b7"));
+  EXPECT_EQ(index.find("renamed"), RankIndex::Slot{7});
 }
 
 TEST(ServerRateLimiter, CountsPerAddressInFixedWindows) {
