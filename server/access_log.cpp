@@ -59,15 +59,15 @@ std::string timestamp() {
   std::tm tm{};
   ::gmtime_r(&t, &tm);
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
   return buf;
 }
 
 }  // namespace
 
-void AccessLog::request(std::string_view addr, std::string_view method, std::string_view path, int status,
-                        std::chrono::nanoseconds took) {
+void AccessLog::request(std::string_view addr, std::string_view method, std::string_view path,
+                        int status, std::chrono::nanoseconds took) {
   char dur[32];
   std::snprintf(dur, sizeof dur, "%.3fms", static_cast<double>(took.count()) / 1e6);
   std::string line = timestamp();

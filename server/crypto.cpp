@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace oz::server {
 
-bool crypto_init() { return sodium_init() >= 0; }
+bool crypto_init() {
+  return sodium_init() >= 0;
+}
 
 std::optional<HashCost> parse_hash_cost(std::string_view text) {
   if (text == "interactive") return HashCost::Interactive;
@@ -58,7 +61,11 @@ bool PasswordHasher::verify(const std::string& encoded, std::string_view passwor
 
 bool PasswordHasher::needs_rehash(const std::string& encoded) const {
   if (encoded.empty() || encoded.size() >= crypto_pwhash_STRBYTES) return false;
-  return crypto_pwhash_str_needs_rehash(encoded.c_str(), opslimit_, memlimit_) != 0;
+  if (crypto_pwhash_str_needs_rehash(encoded.c_str(), opslimit_, memlimit_) == 0) return false;
+  // Only ever upwards: a server started with a lower cost keeps stronger hashes.
+  unsigned long long m = 0, t = 0;
+  if (std::sscanf(encoded.c_str(), "$argon2id$v=%*u$m=%llu,t=%llu,", &m, &t) != 2) return true;
+  return m * 1024 < memlimit_ || t < opslimit_;
 }
 
 std::optional<Secret> Secret::load_or_create(const std::string& path, std::string& err) {
@@ -71,8 +78,9 @@ std::optional<Secret> Secret::load_or_create(const std::string& path, std::strin
       return std::nullopt;
     }
     randombytes_buf(s.key_.data(), s.key_.size());
-    const bool written = ::write(fd, s.key_.data(), s.key_.size()) == static_cast<ssize_t>(s.key_.size()) &&
-                         ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, s.key_.data(), s.key_.size()) == static_cast<ssize_t>(s.key_.size()) &&
+        ::fsync(fd) == 0;
     ::close(fd);
     if (!written) {
       ::unlink(path.c_str());
@@ -105,8 +113,8 @@ std::optional<Secret> Secret::load_or_create(const std::string& path, std::strin
 
 Digest Secret::mac(std::string_view text) const {
   Digest out{};
-  crypto_auth_hmacsha256(out.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                         key_.data());
+  crypto_auth_hmacsha256(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                         text.size(), key_.data());
   return out;
 }
 

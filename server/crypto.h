@@ -26,7 +26,7 @@ class PasswordHasher {
   // The encoded hash, or "" when out of memory.
   std::string hash(std::string_view password);
   bool verify(const std::string& encoded, std::string_view password);
-  // True when the hash was made at another cost than ours.
+  // True when the hash is weaker than our cost makes (or of another kind).
   bool needs_rehash(const std::string& encoded) const;
 
  private:

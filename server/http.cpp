@@ -62,19 +62,22 @@ std::string_view mime_type(const fs::path& file) {
       {".data", "application/octet-stream"},
   };
   std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   for (const auto& [e, type] : kTypes)
     if (ext == e) return type;
   return "application/octet-stream";
 }
 
-std::optional<fs::path> resolve_under(const fs::path& canonical_root, std::string_view request_path) {
+std::optional<fs::path> resolve_under(const fs::path& canonical_root,
+                                      std::string_view request_path) {
   if (request_path.empty() || request_path.front() != '/') return std::nullopt;
   fs::path rel;
   std::size_t start = 1;
   while (start <= request_path.size()) {
     const auto at = request_path.find('/', start);
-    const auto seg = request_path.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+    const auto seg = request_path.substr(
+        start, at == std::string_view::npos ? std::string_view::npos : at - start);
     const bool last = at == std::string_view::npos;
     if (seg.empty()) {
       if (!last) return std::nullopt;  // "//" inside the path
@@ -125,7 +128,9 @@ bool HttpServer::bind(std::string& err) {
     http_ = std::make_unique<httplib::Server>();
   }
   const int threads = std::max(1, config_.threads);
-  http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+  http_->new_task_queue = [threads] {
+    return new httplib::ThreadPool(static_cast<std::size_t>(threads));
+  };
   http_->set_keep_alive_max_count(1000);
   http_->set_keep_alive_timeout(2);
   http_->set_read_timeout(5);
@@ -191,21 +196,24 @@ void HttpServer::routes() {
 
   http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
-      const char* text = res.status == 404 ? "not found" : res.status == 405 ? "method not allowed" : "error";
+      const char* text = res.status == 404   ? "not found"
+                         : res.status == 405 ? "method not allowed"
+                                             : "error";
       res.set_content(text, kText);
     }
   });
 
-  http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    try {
-      if (ep) std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "ozzel-scores: request failed: %s\n", e.what());
-    } catch (...) {
-      std::fprintf(stderr, "ozzel-scores: request failed\n");
-    }
-    set_text(res, 500, "server error");
-  });
+  http_->set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        try {
+          if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "ozzel-scores: request failed: %s\n", e.what());
+        } catch (...) {
+          std::fprintf(stderr, "ozzel-scores: request failed\n");
+        }
+        set_text(res, 500, "server error");
+      });
 
   http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     const auto took = request_started ? std::chrono::steady_clock::now() - request_start
@@ -215,7 +223,9 @@ void HttpServer::routes() {
   });
 }
 
-void HttpServer::run() { http_->listen_after_bind(); }
+void HttpServer::run() {
+  http_->listen_after_bind();
+}
 
 void HttpServer::stop() {
   if (http_) http_->stop();

@@ -70,9 +70,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ozzel-scores: %s\n", err.c_str());
     return 1;
   }
-  std::string host = opts.http.host.find(':') != std::string::npos ? "[" + opts.http.host + "]" : opts.http.host;
-  log.note("ozzel-scores " OZ_VERSION " listening on " + std::string(http.https() ? "https" : "http") + "://" +
-           host + ":" + std::to_string(http.port()) + " with " + std::to_string(service->account_count()) +
+  const std::string& h = opts.http.host;
+  const bool loopback = h.rfind("127.", 0) == 0 || h == "::1" || h == "localhost";
+  if (!http.https() && !loopback)
+    std::fprintf(stderr,
+                 "ozzel-scores: warning: plain HTTP on %s: passwords travel in the clear; "
+                 "use --cert and --key, or a TLS proxy in front\n",
+                 h.c_str());
+  std::string host =
+      opts.http.host.find(':') != std::string::npos ? "[" + opts.http.host + "]" : opts.http.host;
+  log.note("ozzel-scores " OZ_VERSION " listening on " +
+           std::string(http.https() ? "https" : "http") + "://" + host + ":" +
+           std::to_string(http.port()) + " with " + std::to_string(service->account_count()) +
            " accounts");
   log.flush();
 
@@ -89,7 +98,7 @@ int main(int argc, char** argv) {
   http.run();
   done = true;
   // Stopped without a signal (the listener failed): release the waiter.
-  ::kill(::getpid(), SIGTERM);
+  pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
   log.note("ozzel-scores stopped");
   return 0;

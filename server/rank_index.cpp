@@ -7,7 +7,9 @@
 namespace oz::server {
 namespace {
 
-int clamp_level(int level) { return std::clamp(level, kMinLevel, kMaxLevel); }
+int clamp_level(int level) {
+  return std::clamp(level, kMinLevel, kMaxLevel);
+}
 
 }  // namespace
 
@@ -91,7 +93,9 @@ std::vector<RankIndex::Slot> RankIndex::first(const Tree& tree, std::size_t n) {
   return out;
 }
 
-std::vector<RankIndex::Slot> RankIndex::top(std::size_t n) const { return first(all_, n); }
+std::vector<RankIndex::Slot> RankIndex::top(std::size_t n) const {
+  return first(all_, n);
+}
 
 std::vector<RankIndex::Slot> RankIndex::top_at_level(int level, std::size_t n) const {
   if (level < kMinLevel || level > kMaxLevel) return {};

@@ -11,11 +11,19 @@
 namespace oz::server {
 namespace {
 
-Reply ok(std::string body) { return Reply{200, std::move(body)}; }
-Reply bad(const char* why) { return Reply{400, std::string("bad request: ") + why}; }
-Reply too_many() { return Reply{429, "too many attempts, try again later"}; }
+Reply ok(std::string body) {
+  return Reply{200, std::move(body)};
+}
+Reply bad(const char* why) {
+  return Reply{400, std::string("bad request: ") + why};
+}
+Reply too_many() {
+  return Reply{429, "too many attempts, try again later"};
+}
 
-std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t now_seconds() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 // One value per variable; a variable named twice is refused by handle().
 std::optional<std::string_view> get(const Params& p, const char* name) {
@@ -95,7 +103,8 @@ std::size_t ScoreService::DigestHash::operator()(const Digest& d) const noexcept
   return h;
 }
 
-std::unique_ptr<ScoreService> ScoreService::open(const std::string& db_path, const std::string& secret_path,
+std::unique_ptr<ScoreService> ScoreService::open(const std::string& db_path,
+                                                 const std::string& secret_path,
                                                  const ServiceConfig& config, std::string& err) {
   auto secret = Secret::load_or_create(secret_path, err);
   if (!secret) return nullptr;
@@ -134,6 +143,18 @@ std::size_t ScoreService::account_count() const {
 }
 
 Reply ScoreService::handle(const Params& params, std::string_view client) {
+  Reply r = answer(params, client);
+  if (r.status != 200) {
+    // A refusal must not read as success to a game that looks only at the
+    // text: "1" is "name taken" for a creation, "_0" an empty table.
+    const auto service = get(params, "service").value_or("");
+    if (service == "3") r.body = "1";
+    if (service == "4" || service == "8") r.body = "_0";
+  }
+  return r;
+}
+
+Reply ScoreService::answer(const Params& params, std::string_view client) {
   for (auto it = params.begin(); it != params.end(); it = params.upper_bound(it->first))
     if (params.count(it->first) > 1) return bad("a variable is given twice");
   const auto service = get(params, "service");
@@ -142,19 +163,29 @@ Reply ScoreService::handle(const Params& params, std::string_view client) {
   if (!n) return bad("unknown service");
   try {
     switch (*n) {
-      case 0: return ok("ok");
-      case 1: return upload(params);
-      case 2: return login(params, client);
-      case 3: return create(params, client);
-      case 4: return table(params);
-      case 5: return check(params, client);
-      case 6: return run_started(params);
-      case 7: return facebook(params, client);
-      case 8: return friends(params);
+      case 0:
+        return ok("ok");
+      case 1:
+        return upload(params);
+      case 2:
+        return login(params, client);
+      case 3:
+        return create(params, client);
+      case 4:
+        return table(params);
+      case 5:
+        return check(params, client);
+      case 6:
+        return run_started(params);
+      case 7:
+        return facebook(params, client);
+      case 8:
+        return friends(params);
     }
   } catch (const StoreError& e) {
     // The store's messages name tables and constraints, never values.
-    std::fprintf(stderr, "ozzel-scores: store error in service %d: %s\n", static_cast<int>(*n), e.what());
+    std::fprintf(stderr, "ozzel-scores: store error in service %d: %s\n", static_cast<int>(*n),
+                 e.what());
     return Reply{500, "server error"};
   }
   return bad("unknown service");
@@ -199,7 +230,8 @@ void ScoreService::apply(RankIndex::Slot slot, double best, int level, int platf
 
 std::string ScoreService::account_record(RankIndex::Slot slot) {
   const Ranked& r = index_.at(slot);
-  return format_score(r.best) + "-" + std::to_string(r.level) + "-" + encode_records(store_->records(r.id));
+  return format_score(r.best) + "-" + std::to_string(r.level) + "-" +
+         encode_records(store_->records(r.id));
 }
 
 // Service 1. Only an installation bound to the account may post for it; the
@@ -240,8 +272,8 @@ Reply ScoreService::upload(const Params& p) {
   Store::Transaction tx(*store_);
   store_->put_records(id, records, changed);
   store_->set_progress(id, best, new_level, new_platform, version, now);
-  store_->add_run(RunLog{id, now, score, level, temps, vars, life, level_pass, std::max(platform, 0),
-                         std::string(version)});
+  store_->add_run(RunLog{id, now, score, level, temps, vars, life, level_pass,
+                         std::max(platform, 0), std::string(version)});
   tx.commit();
   apply(*slot, best, new_level, new_platform);
   return ok("ok");
@@ -310,7 +342,8 @@ Reply ScoreService::create(const Params& p, std::string_view client) {
   if (index_.find(name)) return ok("1");  // taken while we hashed
   GameRecords records{};
   const auto changed = merge_records(records, sent);
-  NewAccount a{std::string(name), hash, std::nullopt, score, 1, platform, std::string(version), now_seconds()};
+  NewAccount a{std::string(name),    hash,         std::nullopt, score, 1, platform,
+               std::string(version), now_seconds()};
   Store::Transaction tx(*store_);
   const std::int64_t id = store_->insert_account(a);
   store_->put_records(id, records, changed);
@@ -482,7 +515,8 @@ Reply ScoreService::friends(const Params& p) {
     std::size_t start = 0;
     for (;;) {
       const auto at = list.find('_', start);
-      const auto id = list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+      const auto id =
+          list.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
       if (!valid_facebook_id(id)) return bad("friends");
       if (macs.size() >= kMaxFriends) return bad("too many friends");
       macs.push_back(secret_.mac(id));
@@ -496,7 +530,8 @@ Reply ScoreService::friends(const Params& p) {
   std::vector<RankIndex::Slot> slots;
   std::unordered_set<RankIndex::Slot> seen;
   for (const Digest& m : macs)
-    if (const auto it = by_facebook_.find(m); it != by_facebook_.end() && seen.insert(it->second).second)
+    if (const auto it = by_facebook_.find(m);
+        it != by_facebook_.end() && seen.insert(it->second).second)
       slots.push_back(it->second);
   std::optional<RankIndex::Slot> me;
   if (valid_name(name)) me = index_.find(name);
@@ -508,8 +543,9 @@ Reply ScoreService::friends(const Params& p) {
   std::uint64_t rank = 0;
   if (me) {
     const double mine = index_.at(*me).best;
-    rank = 1 + static_cast<std::uint64_t>(std::count_if(
-                   slots.begin(), slots.end(), [&](RankIndex::Slot s) { return index_.at(s).best > mine; }));
+    rank = 1 + static_cast<std::uint64_t>(
+                   std::count_if(slots.begin(), slots.end(),
+                                 [&](RankIndex::Slot s) { return index_.at(s).best > mine; }));
   }
   return ok(rows_text(slots) + "_" + std::to_string(rank));
 }

@@ -47,7 +47,8 @@ inline constexpr std::size_t kMaxFriends = 1000;
 
 class ScoreService {
  public:
-  static std::unique_ptr<ScoreService> open(const std::string& db_path, const std::string& secret_path,
+  static std::unique_ptr<ScoreService> open(const std::string& db_path,
+                                            const std::string& secret_path,
                                             const ServiceConfig& config, std::string& err);
 
   Reply handle(const Params& params, std::string_view client);
@@ -57,6 +58,7 @@ class ScoreService {
  private:
   ScoreService(std::unique_ptr<Store> store, Secret secret, const ServiceConfig& config);
 
+  Reply answer(const Params& params, std::string_view client);
   Reply upload(const Params& p);
   Reply login(const Params& p, std::string_view client);
   Reply create(const Params& p, std::string_view client);

@@ -76,7 +76,9 @@ Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
     throw StoreError(message(db, "prepare"));
 }
 
-Statement::~Statement() { sqlite3_finalize(st_); }
+Statement::~Statement() {
+  sqlite3_finalize(st_);
+}
 
 Statement& Statement::bind(int i, std::int64_t v) {
   if (sqlite3_bind_int64(st_, i, v) != SQLITE_OK) throw StoreError(message(db_, "bind"));
@@ -97,7 +99,8 @@ Statement& Statement::bind(int i, std::string_view v) {
 }
 
 Statement& Statement::bind(int i, const Digest& v) {
-  if (sqlite3_bind_blob(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+  if (sqlite3_bind_blob(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT) !=
+      SQLITE_OK)
     throw StoreError(message(db_, "bind"));
   return *this;
 }
@@ -126,13 +129,20 @@ void Statement::reset() {
   sqlite3_clear_bindings(st_);
 }
 
-std::int64_t Statement::integer(int col) const { return sqlite3_column_int64(st_, col); }
-double Statement::real(int col) const { return sqlite3_column_double(st_, col); }
-bool Statement::is_null(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+std::int64_t Statement::integer(int col) const {
+  return sqlite3_column_int64(st_, col);
+}
+double Statement::real(int col) const {
+  return sqlite3_column_double(st_, col);
+}
+bool Statement::is_null(int col) const {
+  return sqlite3_column_type(st_, col) == SQLITE_NULL;
+}
 
 std::string Statement::text(int col) const {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col))) : std::string();
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, col)))
+           : std::string();
 }
 
 std::optional<Digest> Statement::digest(int col) const {
@@ -162,8 +172,8 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string& err) {
     ::close(fd);
   }
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                                        SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(
+      path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     err = db ? message(db, "open") : std::string("open: out of memory");
     sqlite3_close(db);
@@ -186,8 +196,7 @@ std::unique_ptr<Store> Store::open(const std::string& path, std::string& err) {
     store->prepare();
   } catch (const StoreError& e) {
     err = e.what();
-    if (sqlite3_errcode(db) == SQLITE_BUSY)
-      err += " (is another ozzel-scores using " + path + "?)";
+    if (sqlite3_errcode(db) == SQLITE_BUSY) err += " (is another ozzel-scores using " + path + "?)";
     return nullptr;
   }
   return store;
@@ -310,7 +319,9 @@ bool Store::uid_bound(std::int64_t account, std::string_view uid) {
   return uid_bound_->step();
 }
 
-Store::Transaction::Transaction(Store& s) : s_(s) { s_.begin_->run(); }
+Store::Transaction::Transaction(Store& s) : s_(s) {
+  s_.begin_->run();
+}
 
 Store::Transaction::~Transaction() {
   if (!done_) {
@@ -331,9 +342,19 @@ std::int64_t Store::insert_account(const NewAccount& a) {
   Use use{*insert_account_};
   auto& s = *insert_account_;
   s.bind(1, std::string_view(a.name));
-  if (a.pass_hash) s.bind(2, std::string_view(*a.pass_hash)); else s.bind_null(2);
-  if (a.facebook) s.bind(3, *a.facebook); else s.bind_null(3);
-  s.bind(4, a.best).bind(5, a.level).bind(6, a.platform).bind(7, std::string_view(a.version)).bind(8, a.now);
+  if (a.pass_hash)
+    s.bind(2, std::string_view(*a.pass_hash));
+  else
+    s.bind_null(2);
+  if (a.facebook)
+    s.bind(3, *a.facebook);
+  else
+    s.bind_null(3);
+  s.bind(4, a.best)
+      .bind(5, a.level)
+      .bind(6, a.platform)
+      .bind(7, std::string_view(a.version))
+      .bind(8, a.now);
   s.step();
   return sqlite3_last_insert_rowid(db_);
 }
@@ -341,7 +362,12 @@ std::int64_t Store::insert_account(const NewAccount& a) {
 void Store::set_progress(std::int64_t account, double best, int level, int platform,
                          std::string_view version, std::int64_t now) {
   Use use{*set_progress_};
-  set_progress_->bind(1, account).bind(2, best).bind(3, level).bind(4, platform).bind(5, version).bind(6, now);
+  set_progress_->bind(1, account)
+      .bind(2, best)
+      .bind(3, level)
+      .bind(4, platform)
+      .bind(5, version)
+      .bind(6, now);
   set_progress_->step();
 }
 
@@ -363,7 +389,8 @@ void Store::touch_login(std::int64_t account, std::int64_t now) {
   touch_login_->step();
 }
 
-void Store::put_records(std::int64_t account, const GameRecords& records, const std::vector<int>& games) {
+void Store::put_records(std::int64_t account, const GameRecords& records,
+                        const std::vector<int>& games) {
   for (int game : games) {
     if (game < 1 || game > kGameCount) continue;
     Use use{*put_record_};

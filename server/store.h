@@ -121,8 +121,8 @@ class Store {
 
   std::int64_t insert_account(const NewAccount& a);
   // An empty version keeps the stored one.
-  void set_progress(std::int64_t account, double best, int level, int platform, std::string_view version,
-                    std::int64_t now);
+  void set_progress(std::int64_t account, double best, int level, int platform,
+                    std::string_view version, std::int64_t now);
   void set_pass_hash(std::int64_t account, const std::string& hash);
   void set_name(std::int64_t account, std::string_view name, std::int64_t now);
   void touch_login(std::int64_t account, std::int64_t now);
@@ -141,8 +141,10 @@ class Store {
   sqlite3* db_;
   std::unique_ptr<Statement> begin_, commit_, rollback_;
   std::unique_ptr<Statement> all_accounts_, pass_hash_, records_, uid_bound_;
-  std::unique_ptr<Statement> insert_account_, set_progress_, set_pass_hash_, set_name_, touch_login_;
-  std::unique_ptr<Statement> put_record_, bind_uid_, trim_uids_, add_run_, count_start_, count_account_start_;
+  std::unique_ptr<Statement> insert_account_, set_progress_, set_pass_hash_, set_name_,
+      touch_login_;
+  std::unique_ptr<Statement> put_record_, bind_uid_, trim_uids_, add_run_, count_start_,
+      count_account_start_;
 };
 
 }  // namespace oz::server

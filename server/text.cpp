@@ -48,8 +48,12 @@ bool invisible(char32_t c) {
          (c >= 0xE0000 && c <= 0xE007F);
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_upper_hex(char c) { return is_digit(c) || (c >= 'A' && c <= 'F'); }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_upper_hex(char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'F');
+}
 
 }  // namespace
 

@@ -50,7 +50,8 @@ bool populate(const std::string& db, const Population& pop, std::string& err) {
       std::vector<int> games;
       for (int k = 0; k < pop.records_each && k < kGameCount; ++k) {
         const int game = static_cast<int>(rng() % kGameCount) + 1;
-        recs[game - 1] = GameRecord{1 + static_cast<int>(rng() % a.level), std::floor(unit(rng) * 1000)};
+        recs[game - 1] =
+            GameRecord{1 + static_cast<int>(rng() % a.level), std::floor(unit(rng) * 1000)};
         games.push_back(game);
       }
       store->put_records(id, recs, games);

@@ -11,7 +11,7 @@ inline const std::string kBenchUid = "BE4C0000-0000-0000-0000-000000000000";
 
 struct Population {
   std::int64_t accounts = 100000;
-  int records_each = 10;          // micro-game records per account
+  int records_each = 10;           // micro-game records per account
   std::string password = "bench";  // every account's password
   std::string hash_cost = "interactive";
   std::uint32_t seed = 1;

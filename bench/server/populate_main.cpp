@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
     } else if (a == "--seed") {
       pop.seed = static_cast<std::uint32_t>(std::atoll(v));
     } else {
-      std::fprintf(stderr,
-                   "usage: ozzel-scores-populate --db FILE [--accounts N] [--records N] [--password PW] "
-                   "[--hash-cost interactive|moderate|test] [--seed N]\n");
+      std::fprintf(
+          stderr,
+          "usage: ozzel-scores-populate --db FILE [--accounts N] [--records N] [--password PW] "
+          "[--hash-cost interactive|moderate|test] [--seed N]\n");
       return 2;
     }
   }

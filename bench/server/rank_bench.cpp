@@ -14,8 +14,8 @@
 
 namespace {
 
-using oz::server::RankIndex;
 using oz::server::Ranked;
+using oz::server::RankIndex;
 
 constexpr std::int64_t kAccounts = 1'000'000;
 
@@ -29,7 +29,8 @@ struct IndexFixture {
     for (std::int64_t i = 0; i < kAccounts; ++i) {
       names.push_back(oz::bench::bench_name(i));
       rows.push_back(Ranked{i + 1, names.back(), std::floor(unit(rng) * 200000) * 10,
-                            1 + static_cast<int>(98 * std::pow(unit(rng), 3)), static_cast<int>(rng() % 2)});
+                            1 + static_cast<int>(98 * std::pow(unit(rng), 3)),
+                            static_cast<int>(rng() % 2)});
     }
     index.add_all(std::move(rows));
   }
@@ -84,7 +85,8 @@ void BM_UpdateBest(benchmark::State& state) {
   for (auto _ : state) {
     const auto slot = static_cast<RankIndex::Slot>(rng() % kAccounts);
     const Ranked& r = f.index.at(slot);
-    f.index.update(slot, r.best + 10, std::min(99, r.level + static_cast<int>(rng() % 2)), r.platform);
+    f.index.update(slot, r.best + 10, std::min(99, r.level + static_cast<int>(rng() % 2)),
+                   r.platform);
   }
 }
 BENCHMARK(BM_UpdateBest);

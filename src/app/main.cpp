@@ -6,7 +6,6 @@
 
 #include "app/showcase.h"
 #include "host/assets.h"
-#include "host/looks.h"
 #include "host/mainstage.h"
 #include "platform/http_curl.h"
 #include "platform/options.h"
@@ -35,7 +34,6 @@ int main(int argc, char** argv) {
                              [&](oz::Stage& stage) { oz::app::buildShowcase(stage, assets); });
   }
 
-  oz::host::registerLooks();
   oz::platform::CurlHttpClient http(15000);
   return oz::platform::run(options, [&](oz::Stage& stage) {
     oz::host::HostConfig cfg;

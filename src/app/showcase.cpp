@@ -124,8 +124,8 @@ void animateBubbles(const ViewPtr& group) {
   for (const ViewPtr& b : group->children()) {
     if (b->name.empty()) continue;
     double k = 0.6 + 0.25 * (i % 3);
-    bubbles->push_back({b, b->x, 1.1 + 0.35 * (i % 4), 5.0 + 2.0 * (i % 3), i * 1.7,
-                        group->y + 40});
+    bubbles->push_back(
+        {b, b->x, 1.1 + 0.35 * (i % 4), 5.0 + 2.0 * (i % 3), i * 1.7, group->y + 40});
     b->scaleX = b->scaleY = k * b->scaleX;
     ++i;
   }

@@ -262,19 +262,29 @@ Rect Graphics::bounds() const {
   for (const Shape& s : shapes_) {
     if (s.path.empty()) continue;
     setShapePath(cr, s);
+    bool stroked = s.stroke.paint.visible() && s.stroke.width > 0;
     double x1, y1, x2, y2;
-    if (s.stroke.paint.visible() && s.stroke.width > 0) {
-      cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-      double fx1, fy1, fx2, fy2;
-      cairo_path_extents(cr, &fx1, &fy1, &fx2, &fy2);
-      x1 = std::min(x1, fx1), y1 = std::min(y1, fy1);
-      x2 = std::max(x2, fx2), y2 = std::max(y2, fy2);
+    Rect r;
+    if (s.transform.b == 0 && s.transform.c == 0) {
+      // Axis-aligned: Cairo's tight extents in shape space map exactly.
+      if (stroked)
+        cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+      else
+        cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+      r = s.transform.applyRect({x1, y1, x2 - x1, y2 - y1});
     } else {
+      // Rotated or skewed: measure the transformed path itself (a box around a box would
+      // be too big), then allow for the pen.
+      cairo_identity_matrix(cr);
       cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+      r = {x1, y1, x2 - x1, y2 - y1};
+      if (stroked) {
+        double grow = s.stroke.width / 2 * s.transform.maxScale();
+        if (s.stroke.join == LineJoin::Miter) grow *= std::min(s.stroke.miterLimit, 2.0);
+        if (s.stroke.cap == LineCap::Square) grow *= std::sqrt(2.0);
+        r = {r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow};
+      }
     }
-    // Extents come back in user space; map them to the view's coordinates.
-    cairo_identity_matrix(cr);
-    Rect r = s.transform.applyRect({x1, y1, x2 - x1, y2 - y1});
     all = all.united(r);
   }
   cairo_identity_matrix(cr);

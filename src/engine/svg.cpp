@@ -33,6 +33,15 @@ std::string SvgError::toString() const {
 }
 
 namespace {
+// The instance name of an element: `data-name` where a name repeats within a file (ids
+// must stay unique), else its id.
+const char* instanceName(const pugi::xml_node& el) {
+  if (const char* n = el.attribute("data-name").value(); *n) return n;
+  return el.attribute("id").value();
+}
+}  // namespace
+
+namespace {
 
 // ---------------------------------------------------------------------------------------
 // Failures inside the parser are thrown as Fail and turned into an SvgError at the top.
@@ -46,8 +55,12 @@ struct Fail {
   throw Fail{node, std::move(message)};
 }
 
-bool isWs(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isWs(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && isWs(s.front())) s.remove_prefix(1);
@@ -371,8 +384,7 @@ std::optional<Rgba> parseColor(std::string_view s) {
       return c;
     }
     if (h.size() == 6 || h.size() == 8) {
-      Rgba c{(d(0) * 16 + d(1)) / 255.0, (d(2) * 16 + d(3)) / 255.0,
-             (d(4) * 16 + d(5)) / 255.0, 1};
+      Rgba c{(d(0) * 16 + d(1)) / 255.0, (d(2) * 16 + d(3)) / 255.0, (d(4) * 16 + d(5)) / 255.0, 1};
       if (h.size() == 8) c.a = (d(6) * 16 + d(7)) / 255.0;
       return c;
     }
@@ -409,7 +421,9 @@ std::optional<Rgba> parseColor(std::string_view s) {
 // ---------------------------------------------------------------------------------------
 // Transforms: lists of matrix, translate, scale, rotate (with centre), skewX, skewY.
 
-double radians(double deg) { return deg * M_PI / 180.0; }
+double radians(double deg) {
+  return deg * M_PI / 180.0;
+}
 
 std::optional<Matrix> parseTransform(std::string_view s) {
   Matrix m;
@@ -417,8 +431,8 @@ std::optional<Matrix> parseTransform(std::string_view s) {
   sc.skipCommaWs();
   while (!sc.end()) {
     size_t start = sc.pos;
-    while (!sc.end() && ((sc.peek() >= 'a' && sc.peek() <= 'z') ||
-                         (sc.peek() >= 'A' && sc.peek() <= 'Z')))
+    while (!sc.end() &&
+           ((sc.peek() >= 'a' && sc.peek() <= 'z') || (sc.peek() >= 'A' && sc.peek() <= 'Z')))
       ++sc.pos;
     std::string_view name = sc.s.substr(start, sc.pos - start);
     sc.skipWs();
@@ -516,9 +530,9 @@ Path parsePathData(std::string_view d, pugi::xml_node el) {
   Scanner sc{d};
   char cmd = 0;
   bool first = true;
-  double cx = 0, cy = 0, sx = 0, sy = 0;        // current point, subpath start
-  double lcx = 0, lcy = 0;                      // last control point
-  char lastKind = 0;                            // 'C' after C/S, 'Q' after Q/T
+  double cx = 0, cy = 0, sx = 0, sy = 0;  // current point, subpath start
+  double lcx = 0, lcy = 0;                // last control point
+  char lastKind = 0;                      // 'C' after C/S, 'Q' after Q/T
   auto bad = [&](const char* what) {
     size_t at = std::min(sc.pos, d.size());
     std::string near(d.substr(at, 12));
@@ -527,8 +541,10 @@ Path parsePathData(std::string_view d, pugi::xml_node el) {
   };
   bool firstArg = false;  // no comma between a command letter and its first number
   auto sep = [&] {
-    if (firstArg) sc.skipWs();
-    else sc.skipCommaWs();
+    if (firstArg)
+      sc.skipWs();
+    else
+      sc.skipCommaWs();
     firstArg = false;
   };
   auto num = [&](double& v) {
@@ -742,7 +758,8 @@ PaintSpec parsePaint(std::string_view v, pugi::xml_node el, std::string_view pro
     std::string_view ref = trim(v.substr(4, close - 4));
     if (ref.size() >= 2 && (ref.front() == '"' || ref.front() == '\'') && ref.back() == ref.front())
       ref = ref.substr(1, ref.size() - 2);
-    if (ref.empty() || ref[0] != '#') fail(el, "only #id references are supported in " + std::string(prop));
+    if (ref.empty() || ref[0] != '#')
+      fail(el, "only #id references are supported in " + std::string(prop));
     p.kind = PaintSpec::Url;
     p.url = std::string(ref.substr(1));
     std::string_view rest = trim(v.substr(close + 1));
@@ -815,8 +832,8 @@ void applyProp(Style& s, const Style& parent, std::string_view name, std::string
     f = trim(f);
     if (f.size() >= 2 && (f.front() == '"' || f.front() == '\'') && f.back() == f.front())
       f = f.substr(1, f.size() - 2);
-    static const char* generic[] = {"serif", "sans-serif", "monospace", "cursive", "fantasy",
-                                    "system-ui"};
+    static const char* generic[] = {"serif",   "sans-serif", "monospace",
+                                    "cursive", "fantasy",    "system-ui"};
     bool isGeneric = false;
     for (const char* g : generic) isGeneric |= f == g;
     s.fontFamily = isGeneric ? std::string() : std::string(f);
@@ -824,9 +841,12 @@ void applyProp(Style& s, const Style& parent, std::string_view name, std::string
     auto l = parseLengthRaw(value);
     if (l) s.fontSize = std::max(0.0, l->pct ? parent.fontSize * l->v / 100 : l->v);
   } else if (name == "font-weight") {
-    if (value == "bold" || value == "bolder") s.bold = true;
-    else if (value == "normal" || value == "lighter") s.bold = false;
-    else if (auto n = parseNumber(value)) s.bold = *n >= 600;
+    if (value == "bold" || value == "bolder")
+      s.bold = true;
+    else if (value == "normal" || value == "lighter")
+      s.bold = false;
+    else if (auto n = parseNumber(value))
+      s.bold = *n >= 600;
   } else if (name == "text-anchor") {
     if (value == "start") s.anchor = Anchor::Start;
     if (value == "middle") s.anchor = Anchor::Middle;
@@ -835,13 +855,11 @@ void applyProp(Style& s, const Style& parent, std::string_view name, std::string
 }
 
 bool isStyleProp(std::string_view n) {
-  static const char* props[] = {"fill",           "stroke",          "fill-opacity",
-                                "stroke-opacity", "opacity",         "fill-rule",
-                                "stroke-width",   "stroke-linecap",  "stroke-linejoin",
-                                "stroke-miterlimit", "display",      "visibility",
-                                "color",          "stop-color",      "stop-opacity",
-                                "font-family",    "font-size",       "font-weight",
-                                "text-anchor"};
+  static const char* props[] = {
+      "fill",        "stroke",       "fill-opacity",   "stroke-opacity",  "opacity",
+      "fill-rule",   "stroke-width", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
+      "display",     "visibility",   "color",          "stop-color",      "stop-opacity",
+      "font-family", "font-size",    "font-weight",    "text-anchor"};
   for (const char* p : props)
     if (n == p) return true;
   return false;
@@ -956,8 +974,8 @@ class Parser {
                       std::vector<Item>& items, std::vector<Node::State>* states);
   // `asCopy`: the element is drawn as the root of a class or of a <use>: its own id and
   // data-class do not apply (they named what is being copied).
-  void collect(pugi::xml_node el, const Matrix& carry, const Style& parent,
-               std::vector<Item>& out, bool asCopy = false);
+  void collect(pugi::xml_node el, const Matrix& carry, const Style& parent, std::vector<Item>& out,
+               bool asCopy = false);
   void collectUse(pugi::xml_node el, const Matrix& carry, const Style& parent,
                   std::vector<Item>& out);
   NodePtr groupNode(pugi::xml_node el, std::string name, const Matrix& m, const Style& style);
@@ -1061,8 +1079,10 @@ GradientDef Parser::readGradient(pugi::xml_node g) {
   }
   if (pugi::xml_attribute u = g.attribute("gradientUnits")) {
     std::string_view v = trim(u.value());
-    if (v == "userSpaceOnUse") d.userSpace = true;
-    else if (v == "objectBoundingBox") d.userSpace = false;
+    if (v == "userSpaceOnUse")
+      d.userSpace = true;
+    else if (v == "objectBoundingBox")
+      d.userSpace = false;
   }
   if (pugi::xml_attribute t = g.attribute("gradientTransform")) {
     auto m = parseTransform(t.value());
@@ -1221,8 +1241,10 @@ std::optional<Shape> Parser::shape(pugi::xml_node el, const Style& style) {
     if (rx == kAuto) rx = ry == kAuto ? 0 : ry;
     if (ry == kAuto) ry = rx;
     if (w <= 0 || h <= 0) return std::nullopt;
-    if (rx > 0 && ry > 0) path.roundRect(x, y, w, h, rx, ry);
-    else path.rect(x, y, w, h);
+    if (rx > 0 && ry > 0)
+      path.roundRect(x, y, w, h, rx, ry);
+    else
+      path.rect(x, y, w, h);
   } else if (tag == "circle") {
     double r = length(el, "r", Axis::Other);
     if (r <= 0) return std::nullopt;
@@ -1243,15 +1265,16 @@ std::optional<Shape> Parser::shape(pugi::xml_node el, const Style& style) {
     while (!sc.end()) {
       double n;
       int r = sc.number(n);
-      if (r != 1)
-        fail(el, "bad number in points at character " + std::to_string(sc.pos));
+      if (r != 1) fail(el, "bad number in points at character " + std::to_string(sc.pos));
       v.push_back(n);
       sc.skipCommaWs();
     }
     if (v.size() % 2) fail(el, "odd number of coordinates in points");
     for (size_t i = 0; i + 1 < v.size(); i += 2) {
-      if (i == 0) path.moveTo(v[i], v[i + 1]);
-      else path.lineTo(v[i], v[i + 1]);
+      if (i == 0)
+        path.moveTo(v[i], v[i + 1]);
+      else
+        path.lineTo(v[i], v[i + 1]);
     }
     if (tag == "polygon" && !path.empty()) path.close();
   }
@@ -1374,8 +1397,8 @@ void Parser::collectContent(pugi::xml_node el, const Matrix& carry, const Style&
     ss.visible = true;
     Matrix m = carry * ownTransform(c);
     std::vector<NodePtr> content;
-    if (needsView(c, c.attribute("id").value(), ss)) {
-      content.push_back(groupNode(c, c.attribute("id").value(), m, ss));
+    if (needsView(c, instanceName(c), ss)) {
+      content.push_back(groupNode(c, instanceName(c), m, ss));
     } else {
       std::vector<Item> inner;
       collectContent(c, m, ss, inner, nullptr);
@@ -1393,7 +1416,7 @@ NodePtr Parser::buildContainer(pugi::xml_node el, const Matrix& contentCarry, co
                                bool isRoot) {
   auto n = std::make_shared<Node>();
   n->interactive = true;
-  if (isRoot) n->name = el.attribute("id").value();
+  if (isRoot) n->name = instanceName(el);
   n->alpha = style.opacity;
   if (auto f = framesOf(el)) n->frames = *f;
   Style inner = style;
@@ -1430,7 +1453,7 @@ NodePtr Parser::placementNode(pugi::xml_node el, std::string className, const Ma
   auto n = std::make_shared<Node>();
   n->kind = Node::Kind::Placement;
   n->className = std::move(className);
-  n->name = el.attribute("id").value();
+  n->name = instanceName(el);
   setTransform(*n, decompose(m));  // a skew cannot reach inside a class: it is dropped
   n->alpha = style.opacity;
   n->visible = !style.displayNone && style.visible;
@@ -1452,8 +1475,7 @@ std::string collapseSpaces(const std::string& s) {
   return out;
 }
 
-NodePtr Parser::textNode(pugi::xml_node el, std::string name, const Matrix& m,
-                         const Style& style) {
+NodePtr Parser::textNode(pugi::xml_node el, std::string name, const Matrix& m, const Style& style) {
   auto n = std::make_shared<Node>();
   n->kind = Node::Kind::Text;
   n->name = std::move(name);
@@ -1488,7 +1510,8 @@ NodePtr Parser::textNode(pugi::xml_node el, std::string name, const Matrix& m,
         lines.emplace_back();
       }
       for (pugi::xml_node t : c.children())
-        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata) lines.back() += t.value();
+        if (t.type() == pugi::node_pcdata || t.type() == pugi::node_cdata)
+          lines.back() += t.value();
     }
   }
   std::string text;
@@ -1518,8 +1541,10 @@ NodePtr Parser::textNode(pugi::xml_node el, std::string name, const Matrix& m,
     Path probe;
     probe.rect(0, 0, 1, 1);
     Paint p = resolvePaint(look.fill, 1, look, probe, el);
-    if (p.kind == PaintKind::Solid) color = p.color;
-    else if (!p.stops.empty()) color = p.stops.front().color;
+    if (p.kind == PaintKind::Solid)
+      color = p.color;
+    else if (!p.stops.empty())
+      color = p.stops.front().color;
   }
   color.a *= look.fillOpacity;
   f.color = color;
@@ -1547,12 +1572,18 @@ std::vector<uint8_t> decodeBase64(std::string_view s) {
   int bits = 0;
   for (char c : s) {
     int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+' || c == '-') v = 62;
-    else if (c == '/' || c == '_') v = 63;
-    else continue;  // padding, whitespace
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+' || c == '-')
+      v = 62;
+    else if (c == '/' || c == '_')
+      v = 63;
+    else
+      continue;  // padding, whitespace
     acc = (acc << 6) | static_cast<uint32_t>(v);
     bits += 6;
     if (bits >= 8) {
@@ -1572,8 +1603,8 @@ NodePtr Parser::imageNode(pugi::xml_node el, std::string name, const Matrix& m,
   std::string why;
   if (href.substr(0, 5) == "data:") {
     size_t comma = href.find(',');
-    if (comma == std::string_view::npos || href.substr(0, comma).find(";base64") ==
-                                               std::string_view::npos)
+    if (comma == std::string_view::npos ||
+        href.substr(0, comma).find(";base64") == std::string_view::npos)
       fail(el, "only base64 data: images are supported");
     pic = decodeImage(decodeBase64(href.substr(comma + 1)), &why);
   } else {
@@ -1617,7 +1648,7 @@ void Parser::collectUse(pugi::xml_node el, const Matrix& carry, const Style& par
   for (pugi::xml_node a = el.parent(); a; a = a.parent())
     if (a == target) fail(el, "use refers to its own ancestor");
   Style style = computeStyle(el, parent);
-  if (style.displayNone && !*el.attribute("id").value()) return;
+  if (style.displayNone && !*instanceName(el)) return;
   Matrix m = carry * ownTransform(el) *
              Matrix::translate(length(el, "x", Axis::X), length(el, "y", Axis::Y));
   if (const char* cls = target.attribute("data-class").value(); *cls) {
@@ -1628,9 +1659,9 @@ void Parser::collectUse(pugi::xml_node el, const Matrix& carry, const Style& par
     return;
   }
   useStack_.push_back(target);
-  if (needsView(el, el.attribute("id").value(), style)) {
+  if (needsView(el, instanceName(el), style)) {
     auto n = std::make_shared<Node>();
-    n->name = el.attribute("id").value();
+    n->name = instanceName(el);
     n->interactive = !n->name.empty();
     Decomposed d = decompose(m);
     setTransform(*n, d);
@@ -1659,7 +1690,7 @@ void Parser::collect(pugi::xml_node el, const Matrix& carry, const Style& parent
   count();
   if (tag == "use") return collectUse(el, carry, parent, out);
   Style style = computeStyle(el, parent);
-  std::string id = asCopy ? std::string() : std::string(el.attribute("id").value());
+  std::string id = asCopy ? std::string() : std::string(instanceName(el));
   bool named = !id.empty();
   if (style.displayNone && !named) return;
   Matrix own = ownTransform(el);
@@ -1818,6 +1849,15 @@ ViewPtr buildDefinition(const ImplPtr& doc, const Node& def) {
   return v;
 }
 
+// The laid-out height of the text's first line (0 when nothing can be measured).
+double lineHeight(const Node& n) {
+  auto probe = TextField::create();
+  probe->setFormat(n.format);
+  std::string first = n.text.substr(0, n.text.find('\n'));
+  probe->setText(first.empty() ? std::string("0") : first);
+  return probe->textHeight();
+}
+
 ViewPtr instantiate(const ImplPtr& doc, const Node& n) {
   ViewPtr v;
   switch (n.kind) {
@@ -1858,16 +1898,23 @@ ViewPtr instantiate(const ImplPtr& doc, const Node& n) {
         w = std::ceil(tf->textWidth() + 2 * n.format.outlineWidth);
         if (w <= 0) w = std::max(size, 0.6 * size * static_cast<double>(n.text.size()));
       }
-      double h = n.boxHeight.value_or(std::ceil(size * 1.3 * n.lines + 2 * n.format.outlineWidth));
+      // The SVG y is the baseline; the field's origin is the top of its box. The baseline
+      // sits about 0.8 of a line down whatever the face (a Chinese line is taller).
+      double line = lineHeight(n);
+      double h = n.boxHeight.value_or(
+          std::ceil((line > 0 ? line : size * 1.3) * n.lines + 2 * n.format.outlineWidth));
       tf->setBox(w, h);
-      double k = n.format.align == TextAlign::Center ? 0.5
+      double k = n.format.align == TextAlign::Center  ? 0.5
                  : n.format.align == TextAlign::Right ? 1
                                                       : 0;
-      // The SVG y is the baseline; the field's origin is the top of its box.
-      Point local{n.anchorX - k * w, n.baseline - 0.8 * size};
+      Point local{n.anchorX - k * w, n.baseline - 0.8 * (line > 0 ? line : size)};
       double r = n.rotation * M_PI / 180.0;
-      Matrix m{std::cos(r) * n.scaleX, std::sin(r) * n.scaleX, -std::sin(r) * n.scaleY,
-               std::cos(r) * n.scaleY, n.x, n.y};
+      Matrix m{std::cos(r) * n.scaleX,
+               std::sin(r) * n.scaleX,
+               -std::sin(r) * n.scaleY,
+               std::cos(r) * n.scaleY,
+               n.x,
+               n.y};
       Point p = m.apply(local);
       tf->x = p.x, tf->y = p.y;
       tf->scaleX = n.scaleX, tf->scaleY = n.scaleY, tf->rotation = n.rotation;
@@ -1897,14 +1944,15 @@ std::shared_ptr<Document::Impl> Parser::parse(SvgError* err) {
     pugi::xml_parse_result r =
         xml.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!r) {
-      if (err) *err = {file_, {}, lineOf(r.offset), std::string("malformed XML: ") + r.description()};
+      if (err)
+        *err = {file_, {}, lineOf(r.offset), std::string("malformed XML: ") + r.description()};
       return nullptr;
     }
     pugi::xml_node root = xml.document_element();
     if (!root || std::string_view(root.name()) != "svg") {
       if (err)
-        *err = {file_, root ? describe(root) : std::string(), root ? lineOf(root.offset_debug()) : 0,
-                "the root element is not <svg>"};
+        *err = {file_, root ? describe(root) : std::string(),
+                root ? lineOf(root.offset_debug()) : 0, "the root element is not <svg>"};
       return nullptr;
     }
     auto impl = std::make_shared<Document::Impl>();
@@ -1951,7 +1999,8 @@ std::shared_ptr<Document::Impl> Parser::parse(SvgError* err) {
       std::vector<pugi::xml_node> chain;
       for (pugi::xml_node a = d.parent(); a && a != root; a = a.parent()) chain.push_back(a);
       Style inherited = rootStyle;
-      for (auto it = chain.rbegin(); it != chain.rend(); ++it) inherited = computeStyle(*it, inherited);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        inherited = computeStyle(*it, inherited);
       Style ds = computeStyle(d, inherited);
       ds.displayNone = false;
       NodePtr n;
@@ -1971,7 +2020,8 @@ std::shared_ptr<Document::Impl> Parser::parse(SvgError* err) {
     }
     return impl;
   } catch (const Fail& f) {
-    if (err) *err = {file_, describe(f.node), f.node ? lineOf(f.node.offset_debug()) : 0, f.message};
+    if (err)
+      *err = {file_, describe(f.node), f.node ? lineOf(f.node.offset_debug()) : 0, f.message};
   } catch (const std::exception& e) {
     if (err) *err = {file_, {}, 0, std::string("cannot import: ") + e.what()};
   } catch (...) {
@@ -2070,7 +2120,9 @@ std::vector<std::string> Document::classNames() const {
   return out;
 }
 
-Rect Document::viewBox() const { return impl_ ? impl_->viewBox : Rect{}; }
+Rect Document::viewBox() const {
+  return impl_ ? impl_->viewBox : Rect{};
+}
 
 const std::string& Document::fileName() const {
   static const std::string none;

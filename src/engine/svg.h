@@ -3,32 +3,42 @@
 // structure resolved); views are built from it as often as needed, each time fresh.
 //
 // How the drawing maps onto views:
-// - The root <svg> is a view whose coordinates are the viewBox units.
-// - An element with an `id` becomes a view of that name (groups, shapes, texts); its
-//   `transform` gives x, y, scaleX, scaleY and rotation, `opacity` its alpha, and
-//   `display:none` / `visibility:hidden` make it invisible (it is still built).
-// - A group without id is only an organisation of the artwork: its shapes join the
-//   enclosing view's shapes and its named descendants become children of the enclosing
-//   view, with the group's transform composed in. A group without id still becomes an
-//   anonymous view (interactive = false) when it needs one: opacity below 1, states,
-//   data-frames. Anonymous elements hidden with display:none are dropped.
+// - The root <svg> is a view whose coordinates are the viewBox units (960 x 640 for a
+//   screen); a viewBox origin other than (0, 0) becomes the root's x and y.
+// - An element with an `id` becomes a view of that name (groups, shapes, texts, images);
+//   its `transform` gives x, y, scaleX, scaleY and rotation (a skew, which a view cannot
+//   hold, is applied to its content instead), `opacity` gives its alpha, and
+//   `display:none` / `visibility:hidden` make it invisible (it is still built, so code
+//   can show it). Named views are `interactive`.
+// - A group without id only organises the artwork: its shapes join the enclosing view's
+//   shapes and its named descendants become children of the enclosing view, with the
+//   group's transform composed in. It still becomes an anonymous view (interactive =
+//   false) when it needs one: opacity below 1, states, data-frames. Anonymous elements
+//   hidden with display:none are dropped.
 // - Shapes go into the view's `graphics` in document order; shapes that come after a
-//   child view are wrapped into an anonymous child view so they draw above it.
+//   child view are wrapped into an anonymous child view so that they draw above it.
 // - Child groups with `data-state="LABEL"` make their parent a multi-state view: state i
 //   (document order, from 1) is frame i with that label, and the group's content is
-//   built fresh each time the state is entered. Other children persist.
+//   built fresh each time the state is entered (the group's own display:none, handy in
+//   an editor, is ignored). Other children persist.
 // - `data-frames="N"` gives the view N frames (its look is driven by code).
-// - <text> becomes a TextField; its y is the baseline. `data-width`, `data-height` give
-//   the box (otherwise it fits the initial text), `data-multiline="true"` wraps.
+// - <text> becomes a TextField; its y is the baseline (the box top goes 0.8 font sizes
+//   above it). text-anchor gives the alignment, `data-width` / `data-height` the box
+//   (otherwise it fits the initial text), `data-multiline="true"` wraps; positioned
+//   <tspan>s are lines. A stroke becomes the outline (the half showing outside the
+//   glyphs, so stroke-width 8 gives outlineWidth 4). No font-weight: the house style.
 // - Library views: an element with `data-class="NAME"` inside <defs>, or on the root
 //   <svg> (the whole file is the class), is a definition of NAME. Anywhere else,
 //   `data-class="NAME"` (or a <use> of a definition) places an instance created through
 //   the Library at build time, so C++ classes registered under the name are used;
 //   definitions of the same file serve names the Library does not know. The placing
 //   element's own children are not drawn. A definition's transform is folded into its
-//   content: the class view's origin is the definition's user-space origin.
-// - <use href="#id"> of any other element draws a copy of it, as a group would.
-// - Unknown elements (metadata, editor namespaces, filters, masks) are ignored.
+//   content: the class view's origin is the definition's user-space origin. A class
+//   placed inside itself is left out there.
+// - <use href="#id"> of any other element draws a copy of it, as a group would (the
+//   copy does not take the referenced id as its name; the <use>'s own id names it).
+// - <image> takes base64 data: URIs and files relative to the SVG (never outside it).
+// - Unknown elements (metadata, editor namespaces, filters, masks, <style>) are ignored.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -7,6 +7,7 @@
 
 #include "engine/library.h"
 #include "engine/svg.h"
+#include "host/looks.h"
 
 namespace oz::host {
 
@@ -32,26 +33,16 @@ std::vector<std::string> artFiles(const std::string& dir) {
   return out;
 }
 
+void registerArt(const std::string& dir) {
+  registerLooks();
+  registerArtLibrary(dir + "/art/lib");
+}
+
 bool loadArtFile(const std::string& dir, const std::string& rel) {
-  std::string path = dir + "/" + rel;
   svg::SvgError err;
-  auto doc = svg::Document::cachedFile(path, &err);
-  if (!doc) {
-    std::fprintf(stderr, "ozzel-fiesta: %s\n", err.toString().c_str());
-    return false;
-  }
-  if (rel.rfind("art/lib/", 0) == 0) {
-    std::string name = fs::path(rel).stem().string();
-    doc.registerClasses();
-    if (!Library::instance().has(name)) {
-      Library::instance().add(name, [doc, name] {
-        auto v = doc.build();
-        if (v) v->name = name;
-        return v;
-      });
-    }
-  }
-  return true;
+  if (svg::Document::cachedFile(dir + "/" + rel, &err)) return true;
+  std::fprintf(stderr, "ozzel-fiesta: %s\n", err.toString().c_str());
+  return false;
 }
 
 }  // namespace oz::host

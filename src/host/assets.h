@@ -9,9 +9,11 @@ namespace oz::host {
 std::string assetDir();
 // Every SVG file of the artwork, relative to the asset folder, library views first.
 std::vector<std::string> artFiles(const std::string& assetDir);
-// Parses one art file into the cache; a library view (art/lib/NAME.svg) is registered
-// under NAME unless a class of that name exists. False (and a message on stderr) when
-// the file is damaged: the game goes on without it.
+// Registers the library views: the animated classes, then every art/lib/NAME.svg under
+// NAME (unless a class has that name), each parsed on its first use. Idempotent.
+void registerArt(const std::string& assetDir);
+// Parses one art file into the cache, so that screens later build without parsing.
+// False (and a message on stderr) when the file is damaged: the game goes on without it.
 bool loadArtFile(const std::string& assetDir, const std::string& relPath);
 
 }  // namespace oz::host

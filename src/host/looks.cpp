@@ -1,5 +1,7 @@
 #include "host/looks.h"
 
+#include "host/assets.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,11 +14,7 @@
 
 namespace oz::host {
 
-std::string assetPath(const std::string& rel) {
-  const char* env = std::getenv("OZ_ASSETS");
-  std::string base = env && *env ? env : OZ_ASSET_DIR;
-  return base + "/" + rel;
-}
+std::string assetPath(const std::string& rel) { return assetDir() + "/" + rel; }
 
 double span(int frame, int a, int b) {
   if (b <= a) return frame >= b ? 1 : 0;
@@ -80,6 +78,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// "b" and 3 give "b3": the names of numbered parts.
+std::string numbered(std::string_view prefix, int i) {
+  std::string s(prefix);
+  s += std::to_string(i);
+  return s;
+}
+
 // Decorations never take the pointer: whatever lies beneath keeps its presses.
 void passThrough(View& v) {
   v.mouseEnabled = false;
@@ -130,7 +135,7 @@ class ReadyLook : public ArtLook {
       pose("eclat", 0, 0, 0.3 + 0.9 * e, 0.3 + 0.9 * e, f * 4.0, 1 - span(f, 27, 34));
       double d = ease("easeOutCubic", span(f, 21, 33));
       for (int i = 1; i <= kBubbles; ++i) {
-        std::string p = "bulles.b" + std::to_string(i);
+        std::string p = numbered("bulles.b", i);
         Pose r = rest(p);
         double k = 0.25 + 1.05 * d + 0.04 * (i % 3);
         double rise = -40 * span(f, 26, 36) * (1 + i % 2);
@@ -228,7 +233,7 @@ class WinLook : public ArtLook {
       int at = 8 + 3 * i;
       double s = ease("easeOutBack", span(f, at, at + 6));
       double tw = f > at + 6 ? 0.08 * std::sin((f - at) * 0.45 + i) : 0;
-      pose("ruban.e" + std::to_string(i), 0, 0, s * (1 + tw), s * (1 + tw), 10 * std::sin(f * 0.2 + i), s);
+      pose(numbered("ruban.e", i), 0, 0, s * (1 + tw), s * (1 + tw), 10 * std::sin(f * 0.2 + i), s);
     }
     // The result (or the training caption) is readable from frame 30; the host chooses
     // which one shows there, so before 30 both stay hidden.
@@ -253,12 +258,12 @@ class WinLook : public ArtLook {
       if (f >= 30) cup->visible = shown;  // the host decides from frame 30
       for (int i = 1; i <= 3; ++i) {
         double tw = 0.55 + 0.45 * std::fabs(std::sin(f * 0.35 + i * 1.7));
-        pose("coupe.s" + std::to_string(i), 0, 0, tw, tw, f * 5.0 * (i % 2 ? 1 : -1), 1);
+        pose(numbered("coupe.s", i), 0, 0, tw, tw, f * 5.0 * (i % 2 ? 1 : -1), 1);
       }
     }
     // Confetti fall into their places and rest there.
     for (int i = 1; i <= 14; ++i) {
-      std::string p = "confettis.c" + std::to_string(i);
+      std::string p = numbered("confettis.c", i);
       double left = (kWinFrames - f) / double(kWinFrames - 1);
       double fall = -(260 + 25 * (i % 5)) * ease("easeInQuad", left);
       double sway = 18 * std::sin(f * 0.25 + i) * left;
@@ -294,7 +299,7 @@ class LoseLook : public ArtLook {
     double d = ease("easeOutCubic", span(f, kPop, kPop + 12));
     double fade = span(f, kPop + 8, kPop + 16);
     for (int i = 1; i <= 10; ++i) {
-      std::string p = "eclats.d" + std::to_string(i);
+      std::string p = numbered("eclats.d", i);
       Pose r = rest(p);
       double k = 0.2 + 0.8 * d;
       double drop = 90 * span(f, kPop, kPop + 16) * span(f, kPop, kPop + 16);
@@ -333,7 +338,7 @@ class CoeurLook : public ArtLook {
     for (int i = 1; i <= 6; ++i) {
       int from = 6 + 2 * i;
       double tw = f >= from ? std::fabs(std::sin((f - from) * 0.45 + 0.3)) : 0;
-      pose("s" + std::to_string(i), 0, 0, tw, tw, f * 6.0, tw);
+      pose(numbered("s", i), 0, 0, tw, tw, f * 6.0, tw);
     }
     if (f == kCoeurFrames) stop();
   }
@@ -414,7 +419,7 @@ class BurstLook : public ArtLook {
     pose("flash", 0, 0, 0.5 + 0.9 * fl, 0.5 + 0.9 * fl, 15 * fl, 1 - fl);
     double d = ease("easeOutCubic", span(f, 1, 8));
     for (int i = 1; i <= 8; ++i) {
-      std::string p = "f" + std::to_string(i);
+      std::string p = numbered("f", i);
       Pose r = rest(p);
       double k = 0.3 + 0.7 * d;
       double cy = -80;  // the balloon's centre, above the knot

@@ -236,6 +236,7 @@ void MainStage::loadingScreen() {
 
   // 6: load the artwork (and register the library views) a few files per tick, showing
   // the progress on the bar.
+  registerArt(config_.assetDir);
   loadQueue_ = artFiles(config_.assetDir);
   loaded_ = 0;
   loadingDone_ = false;

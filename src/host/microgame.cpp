@@ -235,11 +235,12 @@ void MicroGame::leaveDisplay() {
 ViewPtr MicroGame::overlay(const char* name, const char* className) {
   auto v = getChildByName(name);
   if (!v) {
-    // Artwork without its overlay still gets one, on top of the scene's pieces.
+    // Artwork without its overlay still gets one, above the curtains (which are shut
+    // by then) and below the ready animation and the instruction panel.
     v = Library::instance().create(className);
     if (!v) return nullptr;
     v->name = name;
-    int at = childIndex(getChildByName("rideaux").get());
+    int at = childIndex(getChildByName("ready").get());
     addChildAt(v, at < 0 ? numChildren() : static_cast<size_t>(at));
   }
   return v;

@@ -76,16 +76,32 @@ TEST(SvgImport, EveryShapeElement) {
   };
   const Case cases[] = {
       {"rect", R"svg(<rect x="10" y="20" width="30" height="40"/>)svg", "MLLLZ", {10, 20, 30, 40}},
-      {"rect rx", R"svg(<rect x="10" y="20" width="30" height="40" rx="5"/>)svg", "MLALALALAZ",
+      {"rect rx",
+       R"svg(<rect x="10" y="20" width="30" height="40" rx="5"/>)svg",
+       "MLALALALAZ",
        {10, 20, 30, 40}},
-      {"rect ry only", R"svg(<rect width="30" height="40" ry="5"/>)svg", "MLALALALAZ", {0, 0, 30, 40}},
-      {"rect px units", R"svg(<rect x="1px" y="2" width="3px" height="4"/>)svg", "MLLLZ", {1, 2, 3, 4}},
+      {"rect ry only",
+       R"svg(<rect width="30" height="40" ry="5"/>)svg",
+       "MLALALALAZ",
+       {0, 0, 30, 40}},
+      {"rect px units",
+       R"svg(<rect x="1px" y="2" width="3px" height="4"/>)svg",
+       "MLLLZ",
+       {1, 2, 3, 4}},
       {"circle", R"svg(<circle cx="50" cy="40" r="10"/>)svg", "MCCCCZ", {40, 30, 20, 20}},
-      {"ellipse", R"svg(<ellipse cx="50" cy="40" rx="20" ry="10"/>)svg", "MCCCCZ", {30, 30, 40, 20}},
-      {"line", R"svg(<line x1="10" y1="10" x2="90" y2="10" stroke="red" stroke-width="4"/>)svg", "ML",
+      {"ellipse",
+       R"svg(<ellipse cx="50" cy="40" rx="20" ry="10"/>)svg",
+       "MCCCCZ",
+       {30, 30, 40, 20}},
+      {"line",
+       R"svg(<line x1="10" y1="10" x2="90" y2="10" stroke="red" stroke-width="4"/>)svg",
+       "ML",
        {10, 8, 80, 4}},
-      {"polyline", R"svg(<polyline points="10,10 50,50 90 10" fill="none" stroke="red"
-        stroke-width="0"/>)svg", "MLL", {10, 10, 80, 40}},
+      {"polyline",
+       R"svg(<polyline points="10,10 50,50 90 10" fill="none" stroke="red"
+        stroke-width="0"/>)svg",
+       "MLL",
+       {10, 10, 80, 40}},
       {"polygon", R"svg(<polygon points="10,10,50,50,90,10"/>)svg", "MLLZ", {10, 10, 80, 40}},
       {"path", R"svg(<path d="M10 10h20v20z"/>)svg", "MLLZ", {10, 10, 20, 20}},
       {"percent", R"svg(<rect width="50%" height="25%"/>)svg", "MLLLZ", {0, 0, 50, 25}},
@@ -155,15 +171,22 @@ TEST(SvgImport, PathCommandsBecomeAbsolute) {
       std::vector<double> have;
       switch (g.op) {
         case PathCmd::Move:
-        case PathCmd::Line: have = {g.x, g.y}; break;
-        case PathCmd::Quad: have = {g.x1, g.y1, g.x, g.y}; break;
-        case PathCmd::Cubic: have = {g.x1, g.y1, g.x2, g.y2, g.x, g.y}; break;
+        case PathCmd::Line:
+          have = {g.x, g.y};
+          break;
+        case PathCmd::Quad:
+          have = {g.x1, g.y1, g.x, g.y};
+          break;
+        case PathCmd::Cubic:
+          have = {g.x1, g.y1, g.x2, g.y2, g.x, g.y};
+          break;
         case PathCmd::Arc:
           have = {g.x1, g.y1, g.x2, g.x, g.y};
           EXPECT_EQ(g.large, w.large) << where;
           EXPECT_EQ(g.sweep, w.sweep) << where;
           break;
-        case PathCmd::Close: break;
+        case PathCmd::Close:
+          break;
       }
       ASSERT_EQ(have.size(), w.v.size()) << where;
       for (size_t k = 0; k < have.size(); ++k) EXPECT_NEAR(have[k], w.v[k], 1e-9) << where;
@@ -177,11 +200,11 @@ TEST(SvgImport, BadPathDataNamesTheElementAndPosition) {
     const char* where;  // expected in the message
   };
   const Case cases[] = {
-      {"M0 0 L10", "character 8"},        {"L10 10", "character 0"},
-      {"M0 0 X 5", "character 5"},        {"M0 0 A1 1 0 2 0 5 5", "character 12"},
-      {"M1e999 0", "out of range"},       {"M0 0 Z 5 5", "character 7"},
-      {"M0 0 L 1 1 1", "character 12"},   {"M0 0 C 1 2 3 4 5", "at the end"},
-      {"M 0 0 L ,10 10", "character 8"},  {"M0 0 1e", "character 6"},
+      {"M0 0 L10", "character 8"},       {"L10 10", "character 0"},
+      {"M0 0 X 5", "character 5"},       {"M0 0 A1 1 0 2 0 5 5", "character 12"},
+      {"M1e999 0", "out of range"},      {"M0 0 Z 5 5", "character 7"},
+      {"M0 0 L 1 1 1", "character 12"},  {"M0 0 C 1 2 3 4 5", "at the end"},
+      {"M 0 0 L ,10 10", "character 8"}, {"M0 0 1e", "character 6"},
   };
   for (const Case& c : cases) {
     SvgError err = loadError(wrap(std::string("<g>\n<path id=\"p\" d=\"") + c.d + "\"/></g>"));
@@ -578,8 +601,10 @@ TEST(SvgImport, TextBecomesTextFields) {
   expectColor(t->format().outlineColor, {1, 1, 1, 1}, "outline");
   EXPECT_EQ(t->boxWidth(), 200);
   EXPECT_EQ(t->boxHeight(), 30);
-  EXPECT_DOUBLE_EQ(t->x, 0);             // centred on x = 100
-  EXPECT_DOUBLE_EQ(t->y, 50 - 0.8 * 20);  // baseline near y
+  EXPECT_DOUBLE_EQ(t->x, 0);  // centred on x = 100
+  // The baseline lands near y: the box starts most of a font size above it.
+  EXPECT_GT(t->y, 50 - 1.1 * 20);
+  EXPECT_LT(t->y, 50 - 0.7 * 20);
   EXPECT_FALSE(t->multiline());
   EXPECT_TRUE(t->interactive);
 
@@ -589,6 +614,10 @@ TEST(SvgImport, TextBecomesTextFields) {
   EXPECT_EQ(zh->format().align, TextAlign::Right);
   EXPECT_TRUE(zh->format().bold);  // unspecified weight: the house style
   EXPECT_DOUBLE_EQ(zh->x, 10 - 300);
+  // A Chinese line is taller than a Latin one of the same size: its box starts higher,
+  // so that both baselines sit on y.
+  EXPECT_LT(zh->y, 100 - 0.9 * 32);
+  EXPECT_GT(zh->y, 100 - 1.3 * 32);
 
   auto lines = std::dynamic_pointer_cast<TextField>(v->getChildByName("lines"));
   ASSERT_TRUE(lines);
@@ -599,8 +628,9 @@ TEST(SvgImport, TextBecomesTextFields) {
   auto turned = std::dynamic_pointer_cast<TextField>(v->getChildByName("turned"));
   ASSERT_TRUE(turned);
   EXPECT_DOUBLE_EQ(turned->rotation, 90);
-  EXPECT_NEAR(turned->x, 50 - 2, 1e-9);  // the box top (10 - 8) turned onto -x
-  EXPECT_NEAR(turned->y, 50, 1e-9);
+  EXPECT_NEAR(turned->y, 50, 1e-9);  // the box's left edge, x = 0, turned onto y
+  EXPECT_GT(turned->x, 50 - 10);     // its top, a little above the baseline y = 10,
+  EXPECT_LT(turned->x, 50);          // turned onto -x
 
   // Without data-width the box fits the text.
   ASSERT_EQ(v->numChildren(), 5u);
@@ -715,7 +745,7 @@ TEST(SvgLibrary, PlacementsCreateRegisteredClasses) {
   EXPECT_DOUBLE_EQ(c1->scaleX, 2);
   EXPECT_DOUBLE_EQ(c1->alpha, 0.5);
   auto c2 = std::dynamic_pointer_cast<TestSvgCustom>(v->getChildByName("c2"));
-  ASSERT_TRUE(c2);  // <use> of a placement places the class again
+  ASSERT_TRUE(c2);              // <use> of a placement places the class again
   EXPECT_DOUBLE_EQ(c2->x, 15);  // the placement's own transform, then the use's offset
   EXPECT_DOUBLE_EQ(c2->y, 6);
   EXPECT_DOUBLE_EQ(c2->scaleX, 2);
@@ -762,7 +792,8 @@ TEST(SvgErrors, EachNamesTheElement) {
        "<rect id=\"r\">", 2, "bad transform"},
       {wrap("<g>\n<rect transform=\"spin(3)\" width=\"1\" height=\"1\"/></g>"), "<rect>", 2,
        "bad transform"},
-      {wrap("\n\n<circle id=\"c\" r=\"1\" fill=\"#ff00f\"/>"), "<circle id=\"c\">", 3, "bad colour"},
+      {wrap("\n\n<circle id=\"c\" r=\"1\" fill=\"#ff00f\"/>"), "<circle id=\"c\">", 3,
+       "bad colour"},
       {wrap("<circle id=\"c\" r=\"1\" fill=\"bluee\"/>"), "<circle id=\"c\">", 1, "bad colour"},
       {wrap("<circle r=\"big\"/>"), "<circle>", 1, "bad number in r"},
       {wrap("<polygon points=\"1 2 3\"/>"), "<polygon>", 1, "odd number"},
@@ -795,8 +826,7 @@ TEST(SvgErrors, EachNamesTheElement) {
   for (const Case& c : cases) {
     SvgError err = loadError(c.text);
     EXPECT_EQ(err.file, "bad.svg") << c.text;
-    EXPECT_NE(err.element.find(c.element), std::string::npos)
-        << c.text << "\n" << err.toString();
+    EXPECT_NE(err.element.find(c.element), std::string::npos) << c.text << "\n" << err.toString();
     if (c.line) {
       EXPECT_EQ(err.line, c.line) << c.text << "\n" << err.toString();
     }
@@ -838,11 +868,36 @@ TEST(SvgErrors, TruncatedAndMangledFilesNeverCrash) {
     SvgError err;
     ASSERT_TRUE(loadSvgFile(fixture("sample.svg"), &err)) << err.toString();
   }
-  const std::vector<std::string> tokens = {
-      "<g>", "</g>", "<g data-state=\"x\">", "data-frames=\"3\"", " transform=\"scale(1e308)\"",
-      "<use href=\"#panel\"/>", "<use href=\"#sea\"/>", "href=\"#glow\"", "\"", "<", ">", "/>",
-      "&amp;", "&#0;", "-", ".", "e", "9999999999", "#", "url(#", "<text>", "<![CDATA[", "]]>",
-      "<defs>", "data-class=\"test_sample_pearl\"", "M", "a1 1 0 00", "NaN", "inf", "%"};
+  const std::vector<std::string> tokens = {"<g>",
+                                           "</g>",
+                                           "<g data-state=\"x\">",
+                                           "data-frames=\"3\"",
+                                           " transform=\"scale(1e308)\"",
+                                           "<use href=\"#panel\"/>",
+                                           "<use href=\"#sea\"/>",
+                                           "href=\"#glow\"",
+                                           "\"",
+                                           "<",
+                                           ">",
+                                           "/>",
+                                           "&amp;",
+                                           "&#0;",
+                                           "-",
+                                           ".",
+                                           "e",
+                                           "9999999999",
+                                           "#",
+                                           "url(#",
+                                           "<text>",
+                                           "<![CDATA[",
+                                           "]]>",
+                                           "<defs>",
+                                           "data-class=\"test_sample_pearl\"",
+                                           "M",
+                                           "a1 1 0 00",
+                                           "NaN",
+                                           "inf",
+                                           "%"};
   std::mt19937 rng(1234);
   int built = 0;
   for (int i = 0; i < 400; ++i) {

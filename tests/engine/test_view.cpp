@@ -112,6 +112,18 @@ TEST_F(ViewTest, ShapeHitsUseRealGeometryBoundingBoxesDoNot) {
   }
 }
 
+TEST_F(ViewTest, BoundsOfRotatedAndSkewedShapesAreTight) {
+  auto v = View::create();
+  Shape s;
+  s.path.rect(0, 0, 10, 10);
+  s.fill = Paint::solid(Rgba::hex(0));
+  s.transform = {1, 0, 1, 1, 0, 0};  // skewX(45)
+  v->graphics.add(s);
+  Rect b = v->graphics.bounds();
+  EXPECT_NEAR(b.width, 20, 1e-6);
+  EXPECT_NEAR(b.height, 10, 1e-6);
+}
+
 TEST_F(ViewTest, HitTestObjectIsBoundingBoxOverlapInStageCoordinates) {
   auto a = View::create();
   a->graphics.fillRect(0, 0, 10, 10, Rgba::hex(0));

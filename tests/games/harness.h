@@ -66,8 +66,7 @@ inline ViewPtr realScene(int number) {
   std::string dir = host::assetDir();
   std::string rel = "art/games/game" + std::to_string(number) + ".svg";
   if (!std::filesystem::exists(dir + "/" + rel)) return nullptr;
-  for (auto& f : host::artFiles(dir))
-    if (f.rfind("art/lib/", 0) == 0) host::loadArtFile(dir, f);
+  host::registerArt(dir);
   return svg::loadSvgFile(dir + "/" + rel);
 }
 

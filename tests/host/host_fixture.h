@@ -56,13 +56,6 @@ struct Host {
   std::string eventsPath;
 
   explicit Host(host::HostConfig cfg = {}) {
-    static bool art = [] {
-      host::registerLooks();
-      std::string dir = host::assetDir();
-      for (auto& f : host::artFiles(dir)) host::loadArtFile(dir, f);
-      return true;
-    }();
-    (void)art;
     if (!cfg.http) cfg.http = &http;
     eventsPath = ::testing::TempDir() + "/events_" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";

@@ -15,22 +15,22 @@ std::string read_all(const std::string& path) {
 }
 
 Query creation(const std::string& name, const std::string& password = "pw") {
-  return {{"service", "3"}, {"pseudo", name}, {"password", password}, {"plateform", "0"},
-          {"version", "1.6"}, {"score", "0"}, {"uid", kUid1}, {"sauvegarde", ""}};
+  return {{"service", "3"},   {"pseudo", name}, {"password", password}, {"plateform", "0"},
+          {"version", "1.6"}, {"score", "0"},   {"uid", kUid1},         {"sauvegarde", ""}};
 }
 
 Query upload_of(const std::string& var, const std::string& value) {
-  Query q{{"service", "1"}, {"pseudo", "alice"}, {"score", "10"}, {"life", "0"}, {"level", "1"},
-          {"levelPass", "0"}, {"temps", "5"},     {"vars", "3"},    {"uid", kUid1},  {"sauvegarde", "1,1,10"},
-          {"plateform", "0"}, {"version", "1.6"}};
+  Query q{{"service", "1"}, {"pseudo", "alice"},      {"score", "10"},    {"life", "0"},
+          {"level", "1"},   {"levelPass", "0"},       {"temps", "5"},     {"vars", "3"},
+          {"uid", kUid1},   {"sauvegarde", "1,1,10"}, {"plateform", "0"}, {"version", "1.6"}};
   for (auto& [k, v] : q)
     if (k == var) v = value;
   return q;
 }
 
 TEST_F(ScoresTest, NamesWithAForbiddenCharacterAreRefused) {
-  for (const char* name : {"a-b", "a_b", "a|b", "a,b", "a\tb", "a\nb", "a\x01", "\x7f", "", " pad", "pad ",
-                           "123456789012345678901", "\xff", "a\xe2\x80\x8b"})
+  for (const char* name : {"a-b", "a_b", "a|b", "a,b", "a\tb", "a\nb", "a\x01", "\x7f", "", " pad",
+                           "pad ", "123456789012345678901", "\xff", "a\xe2\x80\x8b"})
     EXPECT_EQ(call(creation(name)).status, 400) << encode_query({{"n", name}});
   for (const std::string& password : {std::string(), std::string(65, 'p')})
     EXPECT_EQ(call(creation("alice", password)).status, 400);
@@ -41,14 +41,30 @@ TEST_F(ScoresTest, NamesWithAForbiddenCharacterAreRefused) {
 TEST_F(ScoresTest, MalformedVariablesAreRefused) {
   create("alice", "pw");
   const std::pair<const char*, const char*> bad[] = {
-      {"score", "-1"},       {"score", "1e5"},      {"score", "nan"},    {"score", "inf"},
-      {"score", "2000000000000000"}, {"score", ""}, {"score", "0x10"},  {"level", "0"},
-      {"level", "100"},      {"level", "1.5"},      {"uid", "abc"},      {"life", "-1"},
-      {"levelPass", "2"},    {"plateform", "3"},    {"vars", "51"},      {"version", "1;6"},
-      {"sauvegarde", "1,1"}, {"sauvegarde", "51,1,0"}, {"sauvegarde", "1,0,5"}, {"sauvegarde", "1,1,-1"},
+      {"score", "-1"},
+      {"score", "1e5"},
+      {"score", "nan"},
+      {"score", "inf"},
+      {"score", "2000000000000000"},
+      {"score", ""},
+      {"score", "0x10"},
+      {"level", "0"},
+      {"level", "100"},
+      {"level", "1.5"},
+      {"uid", "abc"},
+      {"life", "-1"},
+      {"levelPass", "2"},
+      {"plateform", "3"},
+      {"vars", "51"},
+      {"version", "1;6"},
+      {"sauvegarde", "1,1"},
+      {"sauvegarde", "51,1,0"},
+      {"sauvegarde", "1,0,5"},
+      {"sauvegarde", "1,1,-1"},
       {"pseudo", "a_b"},
   };
-  for (const auto& [var, value] : bad) EXPECT_EQ(call(upload_of(var, value)).status, 400) << var << "=" << value;
+  for (const auto& [var, value] : bad)
+    EXPECT_EQ(call(upload_of(var, value)).status, 400) << var << "=" << value;
   EXPECT_EQ(login("alice", "pw"), "0-1-" + records_text());
 
   const Query others[] = {
@@ -65,11 +81,18 @@ TEST_F(ScoresTest, MalformedVariablesAreRefused) {
       {{"service", "2"}, {"pseudo", "alice"}, {"password", "pw"}, {"pseudo", "bob"}},
   };
   for (const Query& q : others) EXPECT_EQ(call(q).status, 400) << encode_query(q);
+
+  // Refusals that a game reading only the text takes as "name taken" and as
+  // an empty table.
+  EXPECT_EQ(call(creation("a-b")).body, "1");
+  EXPECT_EQ(call({{"service", "4"}, {"mode", "weekly"}}).body, "_0");
+  EXPECT_EQ(call({{"service", "8"}, {"friends", "x"}}).body, "_0");
 }
 
 TEST_F(ScoresTest, SqlLookingNamesAreStoredAsText) {
   create("alice", "pw");
-  const std::string names[] = {"x' OR '1'='1", "'); DROP TABLE runs;", "\"; DELETE FROM runs", "名字 %s"};
+  const std::string names[] = {"x' OR '1'='1", "'); DROP TABLE runs;", "\"; DELETE FROM runs",
+                               "名字 %s"};
   for (const std::string& name : names) {
     EXPECT_EQ(create(name, "p'w\"; --"), "0") << name;
     EXPECT_EQ(login(name, "p'w\"; --"), "0-1-" + records_text()) << name;
@@ -77,7 +100,8 @@ TEST_F(ScoresTest, SqlLookingNamesAreStoredAsText) {
   }
   EXPECT_EQ(login("alice", "pw"), "0-1-" + records_text());
   const std::string rows = table("global", "alice", "1");
-  for (const std::string& name : names) EXPECT_NE(rows.find(name + ",0,1,1"), std::string::npos) << name;
+  for (const std::string& name : names)
+    EXPECT_NE(rows.find(name + ",0,1,1"), std::string::npos) << name;
 }
 
 TEST_F(ScoresTest, QueriesOver8KiBAreRefused) {
@@ -94,7 +118,9 @@ TEST_F(ScoresTest, FailedSignInsAreLimitedPerAddress) {
   EXPECT_EQ(login("nobody", "bad2"), "noUser ");
   EXPECT_EQ(check("0", "1", "alice", "bad3"), "0-1-");
   // Past the limit, even the right password is refused.
-  EXPECT_EQ(call({{"service", "2"}, {"pseudo", "alice"}, {"password", "pw"}, {"uid", kUid1}}).status, 429);
+  EXPECT_EQ(
+      call({{"service", "2"}, {"pseudo", "alice"}, {"password", "pw"}, {"uid", kUid1}}).status,
+      429);
   EXPECT_EQ(call({{"service", "7"}, {"pseudo", "Zed"}, {"password", "1001"}}).status, 429);
   // The account check answers as for a stranger, which keeps the game going.
   EXPECT_EQ(check("5", "2", "alice", "pw"), "5-2-");
@@ -155,8 +181,12 @@ class ScoresWebRootTest : public ScoresTest {
 
 TEST_F(ScoresWebRootTest, ServesTheBrowserBuildWithItsTypes) {
   const std::pair<const char*, const char*> files[] = {
-      {"/", "text/html"},          {"/index.html", "text/html"},  {"/ozzel.wasm", "application/wasm"},
-      {"/ozzel.js", "text/javascript"}, {"/sub/look.css", "text/css"}, {"/sub/", "NONE"},
+      {"/", "text/html"},
+      {"/index.html", "text/html"},
+      {"/ozzel.wasm", "application/wasm"},
+      {"/ozzel.js", "text/javascript"},
+      {"/sub/look.css", "text/css"},
+      {"/sub/", "NONE"},
   };
   for (const auto& [path, type] : files) {
     std::string got;
@@ -173,9 +203,10 @@ TEST_F(ScoresWebRootTest, ServesTheBrowserBuildWithItsTypes) {
 }
 
 TEST_F(ScoresWebRootTest, PathsOutsideTheRootFail) {
-  for (const char* path : {"/../outside.txt", "/%2e%2e/outside.txt", "/sub/../../outside.txt", "/..%2foutside.txt",
-                           "/sub/%2e%2e/%2e%2e/outside.txt", "/link.txt", "/.hidden", "//etc/passwd",
-                           "/%2fetc%2fpasswd", "/sub/..%5c..%5coutside.txt", "/index.html%00.txt", "/nothing"}) {
+  for (const char* path :
+       {"/../outside.txt", "/%2e%2e/outside.txt", "/sub/../../outside.txt", "/..%2foutside.txt",
+        "/sub/%2e%2e/%2e%2e/outside.txt", "/link.txt", "/.hidden", "//etc/passwd",
+        "/%2fetc%2fpasswd", "/sub/..%5c..%5coutside.txt", "/index.html%00.txt", "/nothing"}) {
     const Answer a = server().get(path);
     EXPECT_NE(a.status, 200) << path;
     EXPECT_EQ(a.body.find("OUTSIDE"), std::string::npos) << path;

@@ -1,6 +1,7 @@
 // What the server answered stays answered: across restarts, under
 // concurrent writers, and when the process is killed outright.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -25,6 +26,19 @@ std::int64_t count(const std::string& db, const char* sql) {
   sqlite3_finalize(st);
   sqlite3_close(h);
   return n;
+}
+
+std::string text(const std::string& db, const char* sql) {
+  sqlite3* h = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+  std::string out;
+  if (st && sqlite3_step(st) == SQLITE_ROW)
+    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
 }
 
 // The best of one micro-game from an account record's third field.
@@ -81,7 +95,8 @@ TEST_F(ScoresTest, ConcurrentWritersLoseNothing) {
   const std::string record = login("alice", "pw");
   EXPECT_EQ(record.substr(0, record.find('-')), std::to_string((kThreads - 1) * 1000 + kEach - 1));
   for (int t = 0; t < kThreads; ++t)
-    for (int j = 0; j < 5; ++j) EXPECT_EQ(game_best(record, 5 * t + j + 1), kEach - 5 + j + 1) << t << " " << j;
+    for (int j = 0; j < 5; ++j)
+      EXPECT_EQ(game_best(record, 5 * t + j + 1), kEach - 5 + j + 1) << t << " " << j;
   EXPECT_EQ(server().stop(SIGTERM), 0);
   EXPECT_EQ(count(db(), "SELECT count(*) FROM runs"), kThreads * kEach);
   EXPECT_EQ(count(db(), "SELECT count(*) FROM accounts"), kThreads + 1);
@@ -98,9 +113,13 @@ TEST_F(ScoresTest, AKilledServerKeepsEveryUploadItAnswered) {
     uploaders.emplace_back([&] {
       while (!down) {
         const int i = next++;
-        const Answer a = server().call({{"service", "1"}, {"pseudo", "alice"}, {"score", std::to_string(i)},
-                                        {"level", "1"}, {"uid", kUid1},
-                                        {"sauvegarde", std::to_string(i % 50 + 1) + ",1," + std::to_string(i)}});
+        const Answer a =
+            server().call({{"service", "1"},
+                           {"pseudo", "alice"},
+                           {"score", std::to_string(i)},
+                           {"level", "1"},
+                           {"uid", kUid1},
+                           {"sauvegarde", std::to_string(i % 50 + 1) + ",1," + std::to_string(i)}});
         if (a.status == 200 && a.body == "ok") {
           std::lock_guard lock(mu);
           answered.insert(i);
@@ -136,6 +155,40 @@ TEST_F(ScoresTest, ASecondServerCannotOpenTheSameDatabase) {
   EXPECT_EQ(ok({{"service", "0"}}), "ok");
 }
 
+TEST_F(ScoresTest, PasswordHashesOnlyGetStronger) {
+  const char* hash = "SELECT pass_hash FROM accounts WHERE name = 'alice'";
+  create("alice", "pw");
+  EXPECT_EQ(server().stop(SIGTERM), 0);
+  EXPECT_EQ(text(db(), hash).rfind("$argon2id$v=19$m=8,t=1,", 0), 0u) << text(db(), hash);
+
+  start({"--hash-cost", "interactive"});
+  EXPECT_EQ(login("alice", "pw"), "0-1-" + records_text());
+  EXPECT_EQ(server().stop(SIGTERM), 0);
+  const std::string strong = text(db(), hash);
+  EXPECT_EQ(strong.rfind("$argon2id$v=19$m=65536,t=2,", 0), 0u) << strong;
+
+  start({"--hash-cost", "test"});
+  EXPECT_EQ(login("alice", "pw"), "0-1-" + records_text());
+  EXPECT_EQ(server().stop(SIGTERM), 0);
+  EXPECT_EQ(text(db(), hash), strong);
+}
+
+TEST_F(ScoresTest, RefusesANewerSchemaOrAnOpenSecret) {
+  EXPECT_EQ(server().stop(SIGTERM), 0);
+  {
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+  }
+  EXPECT_THROW(ServerProcess({"--db", db()}), std::runtime_error);
+
+  const std::string other = dir().file("other.db");
+  ServerProcess({"--db", other}).stop(SIGTERM);
+  ASSERT_EQ(::chmod((other + ".secret").c_str(), 0644), 0);
+  EXPECT_THROW(ServerProcess({"--db", other}), std::runtime_error);
+}
+
 class ScoresStopTest : public ScoresTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ScoresStopTest, StopsCleanly) {
@@ -145,7 +198,9 @@ TEST_P(ScoresStopTest, StopsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, ScoresStopTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "Sigterm" : "Sigint"; });
+                         [](const auto& info) {
+                           return info.param == SIGTERM ? "Sigterm" : "Sigint";
+                         });
 
 std::string run_and_read(const std::string& args, int& status) {
   std::string out;
@@ -162,7 +217,8 @@ TEST(ScoresCommandLine, HelpVersionAndBadOptions) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run_and_read("--version", status), "ozzel-scores 1.6\n");
   EXPECT_EQ(status, 0);
-  for (const char* bad : {"--listen nowhere", "--threads 0", "--hash-cost cheap", "--cert only.pem", "--frobnicate"}) {
+  for (const char* bad : {"--listen nowhere", "--threads 0", "--hash-cost cheap", "--cert only.pem",
+                          "--frobnicate"}) {
     run_and_read(bad, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad;
   }
@@ -171,8 +227,10 @@ TEST(ScoresCommandLine, HelpVersionAndBadOptions) {
 TEST(ScoresHttps, ServesTheServicesOverTls) {
   TempDir dir;
   const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
-  const std::string make = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-                           "-subj /CN=localhost -keyout " + key + " -out " + cert + " >/dev/null 2>&1";
+  const std::string make =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=localhost -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate";
   ServerProcess server({"--db", dir.file("s.db"), "--cert", cert, "--key", key}, true);
   EXPECT_EQ(server.call({{"service", "0"}}).body, "ok");

@@ -17,11 +17,25 @@ TEST(ServerText, ReadsPlainDecimalsInRangeOnly) {
     const char* text;
     std::optional<double> value;
   } cases[] = {
-      {"0", 0.0},           {"1234", 1234.0}, {"12.5", 12.5},  {"1000000000000000", 1e15},
-      {"007", 7.0},         {"", {}},         {"-1", {}},      {"-0", {}},
-      {"+5", {}},           {" 5", {}},       {"5 ", {}},      {"1e5", {}},
-      {"nan", {}},          {"inf", {}},      {"0x10", {}},    {"1.", {}},
-      {".5", {}},           {"1.2.3", {}},    {"1000000000000000.5", {}},
+      {"0", 0.0},
+      {"1234", 1234.0},
+      {"12.5", 12.5},
+      {"1000000000000000", 1e15},
+      {"007", 7.0},
+      {"", {}},
+      {"-1", {}},
+      {"-0", {}},
+      {"+5", {}},
+      {" 5", {}},
+      {"5 ", {}},
+      {"1e5", {}},
+      {"nan", {}},
+      {"inf", {}},
+      {"0x10", {}},
+      {"1.", {}},
+      {".5", {}},
+      {"1.2.3", {}},
+      {"1000000000000000.5", {}},
       {"10000000000000000", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_score(c.text), c.value) << '"' << c.text << '"';
@@ -46,11 +60,15 @@ TEST(ServerText, IntegersAreDigitsWithinBounds) {
 }
 
 TEST(ServerNames, AcceptPrintableTextWithoutSeparators) {
-  for (const char* good : {"a", "alice", "O'Brien", "x' OR '1'='1", "Jean Pierre", "名字", "Zoë", "12345678901234567890",
-                           "éééééééééééééééééééé"})
+  for (const char* good : {"a", "alice", "O'Brien", "x' OR '1'='1", "Jean Pierre", "名字", "Zoë",
+                           "12345678901234567890", "éééééééééééééééééééé"})
     EXPECT_TRUE(valid_name(good)) << good;
-  for (const char* bad : {"", "a-b", "a_b", "a|b", "a,b", "tab\tx", "nl\nx", "\x01", "del\x7f", " lead", "trail ",
-                          "123456789012345678901", "\xff\xfe", "\xc0\xaf", "a\xe2\x80\x8b" "b", "\xe2\x80\xae" "evil",
+  for (const char* bad : {"", "a-b", "a_b", "a|b", "a,b", "tab\tx", "nl\nx", "\x01", "del\x7f",
+                          " lead", "trail ", "123456789012345678901", "\xff\xfe", "\xc0\xaf",
+                          "a\xe2\x80\x8b"
+                          "b",
+                          "\xe2\x80\xae"
+                          "evil",
                           "\xc2\x85"})
     EXPECT_FALSE(valid_name(bad)) << printable_for_log(bad);
   EXPECT_FALSE(valid_name(std::string_view("nul\0x", 5)));
@@ -89,8 +107,8 @@ TEST(ServerRecords, ReadStrictlyAndWriteAllFifty) {
   EXPECT_EQ((*r)[1].record, (GameRecord{3, 100.5}));  // the higher of the two for game 7
 
   EXPECT_TRUE(parse_records("")->empty());
-  for (const char* bad : {"1,1", "1,1,0,0", "0,1,0", "51,1,0", "1,0,5", "1,100,5", "1,1,-1", "1,1,0|", "|1,1,0",
-                          "1,,0", "x,1,0", "1,1,1e3"})
+  for (const char* bad : {"1,1", "1,1,0,0", "0,1,0", "51,1,0", "1,0,5", "1,100,5", "1,1,-1",
+                          "1,1,0|", "|1,1,0", "1,,0", "x,1,0", "1,1,1e3"})
     EXPECT_FALSE(parse_records(bad)) << bad;
 
   GameRecords recs{};
@@ -105,7 +123,8 @@ TEST(ServerRecords, MergeKeepsTheHigherBestWithItsLevel) {
   GameRecords stored{};
   stored[0] = {2, 55};
   stored[6] = {3, 100};
-  const auto changed = merge_records(stored, {{1, {5, 50}}, {7, {4, 100}}, {9, {6, 7}}, {2, {8, 1}}});
+  const auto changed =
+      merge_records(stored, {{1, {5, 50}}, {7, {4, 100}}, {9, {6, 7}}, {2, {8, 1}}});
   EXPECT_EQ(stored[0], (GameRecord{2, 55}));   // lower best: kept
   EXPECT_EQ(stored[6], (GameRecord{3, 100}));  // equal best keeps its level
   EXPECT_EQ(stored[8], (GameRecord{6, 7}));
@@ -153,7 +172,8 @@ TEST(ServerRankIndex, AgreesWithACountOverAllAccounts) {
 
     std::vector<RankIndex::Slot> order(plain.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<RankIndex::Slot>(i);
-    std::stable_sort(order.begin(), order.end(), [&](auto a, auto b) { return plain[a].best > plain[b].best; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](auto a, auto b) { return plain[a].best > plain[b].best; });
     order.resize(std::min<std::size_t>(order.size(), 10));
     ASSERT_EQ(index.top(10), order);
   }

@@ -7,7 +7,8 @@ namespace {
 TEST_F(ScoresTest, ConnectionCheckAndRunStartAnswerOk) {
   EXPECT_EQ(ok({{"service", "0"}}), "ok");
   create("alice", "pw");
-  for (const char* name : {"alice", "nobody", ""}) EXPECT_EQ(ok({{"service", "6"}, {"pseudo", name}}), "ok");
+  for (const char* name : {"alice", "nobody", ""})
+    EXPECT_EQ(ok({{"service", "6"}, {"pseudo", name}}), "ok");
   EXPECT_EQ(ok({{"service", "6"}}), "ok");
 }
 
@@ -32,10 +33,12 @@ TEST_F(ScoresTest, UploadKeepsTheBestsAndMergesRecordsPerMicroGame) {
   // A lower run: the total and level stay, each micro-game keeps its higher
   // best, an equal best keeps the level it was first made at.
   EXPECT_EQ(upload("alice", "1000", "2", "1,5,50|7,4,100.5|9,6,7"), "ok");
-  EXPECT_EQ(login("alice", "pw"), "1234-3-" + records_text({{1, "2,55"}, {7, "3,100.5"}, {9, "6,7"}}));
+  EXPECT_EQ(login("alice", "pw"),
+            "1234-3-" + records_text({{1, "2,55"}, {7, "3,100.5"}, {9, "6,7"}}));
 
   EXPECT_EQ(upload("alice", "5000.5", "4", "1,4,60"), "ok");
-  EXPECT_EQ(login("alice", "pw"), "5000.5-4-" + records_text({{1, "4,60"}, {7, "3,100.5"}, {9, "6,7"}}));
+  EXPECT_EQ(login("alice", "pw"),
+            "5000.5-4-" + records_text({{1, "4,60"}, {7, "3,100.5"}, {9, "6,7"}}));
 }
 
 TEST_F(ScoresTest, UploadFromAnUnboundInstallationIsRefused) {
@@ -68,8 +71,10 @@ TEST_F(ScoresTest, AccountCheckRaisesProgressOnlyWithThePassword) {
   struct Case {
     const char* name;
     const char* password;
-  } echoes[] = {{"", ""}, {"", "pw"}, {"nobody", "pw"}, {"alice", "wrong"}, {"alice", ""}, {"a-b", "pw"}};
-  for (const auto& c : echoes) EXPECT_EQ(check("12.5", "7", c.name, c.password), "12.5-7-") << c.name;
+  } echoes[] = {{"", ""},           {"", "pw"},    {"nobody", "pw"},
+                {"alice", "wrong"}, {"alice", ""}, {"a-b", "pw"}};
+  for (const auto& c : echoes)
+    EXPECT_EQ(check("12.5", "7", c.name, c.password), "12.5-7-") << c.name;
   EXPECT_EQ(check("0", "1", "", ""), "0-1-");
   EXPECT_EQ(table("global", "alice", "4"), "alice,800,4,1_1");
 
@@ -85,9 +90,10 @@ class ScoresTablesTest : public ScoresTest {
     ScoresTest::SetUp();
     // name, best, level, platform; created in this order.
     const char* rows[][4] = {
-        {"a1", "500", "2", "1"}, {"a2", "900", "1", "0"}, {"a3", "100", "2", "0"}, {"a4", "900", "2", "1"},
-        {"a5", "50", "1", "0"},  {"a6", "700", "3", "1"}, {"a7", "300", "2", "0"}, {"a8", "800", "1", "0"},
-        {"a9", "200", "2", "1"}, {"a10", "600", "2", "0"}, {"a11", "400", "1", "1"}, {"a12", "0", "1", "0"},
+        {"a1", "500", "2", "1"},  {"a2", "900", "1", "0"},  {"a3", "100", "2", "0"},
+        {"a4", "900", "2", "1"},  {"a5", "50", "1", "0"},   {"a6", "700", "3", "1"},
+        {"a7", "300", "2", "0"},  {"a8", "800", "1", "0"},  {"a9", "200", "2", "1"},
+        {"a10", "600", "2", "0"}, {"a11", "400", "1", "1"}, {"a12", "0", "1", "0"},
     };
     for (const auto& r : rows) {
       ASSERT_EQ(create(r[0], "pw", kUid1, r[3]), "0");
@@ -105,8 +111,8 @@ TEST_F(ScoresTablesTest, GlobalTableHasTheTenBestAndTheRankAmongAll) {
   struct Case {
     const char* name;
     const char* rank;
-  } cases[] = {{"a2", "1"}, {"a4", "1"}, {"a8", "3"}, {"a3", "10"}, {"a5", "11"}, {"a12", "12"},
-               {"nobody", "0"}, {"", "0"}, {"a|b", "0"}};
+  } cases[] = {{"a2", "1"},   {"a4", "1"},     {"a8", "3"}, {"a3", "10"}, {"a5", "11"},
+               {"a12", "12"}, {"nobody", "0"}, {"", "0"},   {"a|b", "0"}};
   for (const auto& c : cases) EXPECT_EQ(table("global", c.name, "1"), top + "_" + c.rank) << c.name;
 }
 

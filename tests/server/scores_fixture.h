@@ -37,32 +37,61 @@ class ScoresTest : public ::testing::Test {
     return a.body;
   }
 
-  std::string create(const std::string& name, const std::string& password, const std::string& uid = kUid1,
-                     const std::string& platform = "1", const std::string& records = records_text()) {
-    return ok({{"service", "3"}, {"pseudo", name}, {"password", password}, {"plateform", platform},
-               {"version", "1.6"}, {"score", "0"}, {"uid", uid}, {"sauvegarde", records}});
+  std::string create(const std::string& name, const std::string& password,
+                     const std::string& uid = kUid1, const std::string& platform = "1",
+                     const std::string& records = records_text()) {
+    return ok({{"service", "3"},
+               {"pseudo", name},
+               {"password", password},
+               {"plateform", platform},
+               {"version", "1.6"},
+               {"score", "0"},
+               {"uid", uid},
+               {"sauvegarde", records}});
   }
-  std::string login(const std::string& name, const std::string& password, const std::string& uid = kUid1) {
+  std::string login(const std::string& name, const std::string& password,
+                    const std::string& uid = kUid1) {
     return ok({{"service", "2"}, {"pseudo", name}, {"password", password}, {"uid", uid}});
   }
   std::string upload(const std::string& name, const std::string& score, const std::string& level,
                      const std::string& records = "", const std::string& uid = kUid1,
                      const std::string& platform = "1") {
-    return ok({{"service", "1"}, {"pseudo", name}, {"score", score}, {"life", "2"}, {"level", level},
-               {"levelPass", "1"}, {"temps", "95"}, {"vars", "50"}, {"uid", uid}, {"sauvegarde", records},
-               {"plateform", platform}, {"version", "1.6"}});
+    return ok({{"service", "1"},
+               {"pseudo", name},
+               {"score", score},
+               {"life", "2"},
+               {"level", level},
+               {"levelPass", "1"},
+               {"temps", "95"},
+               {"vars", "50"},
+               {"uid", uid},
+               {"sauvegarde", records},
+               {"plateform", platform},
+               {"version", "1.6"}});
   }
   std::string check(const std::string& score, const std::string& level, const std::string& name,
                     const std::string& password, const std::string& uid = kUid1) {
-    return ok({{"service", "5"}, {"score", score}, {"level", level}, {"pseudo", name}, {"password", password},
-               {"version", "1.6"}, {"uid", uid}});
+    return ok({{"service", "5"},
+               {"score", score},
+               {"level", level},
+               {"pseudo", name},
+               {"password", password},
+               {"version", "1.6"},
+               {"uid", uid}});
   }
   std::string table(const std::string& mode, const std::string& name, const std::string& level) {
     return ok({{"service", "4"}, {"mode", mode}, {"pseudo", name}, {"level", level}});
   }
-  std::string facebook(const std::string& name, const std::string& fb_id, const std::string& uid = kUid1) {
-    return ok({{"service", "7"}, {"pseudo", name}, {"password", fb_id}, {"score", "0"}, {"uid", uid},
-               {"plateform", "0"}, {"version", "1.6"}, {"sauvegarde", records_text()}});
+  std::string facebook(const std::string& name, const std::string& fb_id,
+                       const std::string& uid = kUid1) {
+    return ok({{"service", "7"},
+               {"pseudo", name},
+               {"password", fb_id},
+               {"score", "0"},
+               {"uid", uid},
+               {"plateform", "0"},
+               {"version", "1.6"},
+               {"sauvegarde", records_text()}});
   }
   std::string friends(const std::string& ids, const std::string& name) {
     return ok({{"service", "8"}, {"friends", ids}, {"pseudo", name}});

@@ -48,7 +48,9 @@ TempDir::~TempDir() {
 }
 
 ServerProcess::ServerProcess(std::vector<std::string> args, bool https) : https_(https) {
-  const auto has = [&](const char* opt) { return std::find(args.begin(), args.end(), opt) != args.end(); };
+  const auto has = [&](const char* opt) {
+    return std::find(args.begin(), args.end(), opt) != args.end();
+  };
   if (!has("--listen")) args.insert(args.end(), {"--listen", "127.0.0.1:0"});
   if (!has("--hash-cost")) args.insert(args.end(), {"--hash-cost", "test"});
   if (!has("--max-creations")) args.insert(args.end(), {"--max-creations", "1000"});
@@ -124,15 +126,17 @@ std::string ServerProcess::output() const {
 }
 
 std::unique_ptr<httplib::Client> ServerProcess::client() const {
-  auto c = std::make_unique<httplib::Client>(std::string(https_ ? "https" : "http") + "://127.0.0.1:" +
-                                             std::to_string(port_));
+  auto c = std::make_unique<httplib::Client>(std::string(https_ ? "https" : "http") +
+                                             "://127.0.0.1:" + std::to_string(port_));
   if (https_) c->enable_server_certificate_verification(false);
   c->set_connection_timeout(10);
   c->set_read_timeout(20);
   return c;
 }
 
-Answer ServerProcess::call(const Query& q) const { return get("/scoreSave.php?" + encode_query(q)); }
+Answer ServerProcess::call(const Query& q) const {
+  return get("/scoreSave.php?" + encode_query(q));
+}
 
 Answer ServerProcess::get(const std::string& target, std::string* content_type) const {
   auto res = client()->Get(target);
