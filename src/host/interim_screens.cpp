@@ -14,6 +14,23 @@ namespace {
 
 const Rgba kNavy = Rgba::hex(0x1d2b53);
 
+// The sea behind the panel, with a sandy floor.
+ViewPtr seaBackground() {
+  auto bg = View::create("fond");
+  bg->interactive = false;
+  Shape sea;
+  sea.path.rect(0, 0, 960, 640);
+  sea.fill.kind = PaintKind::Linear;
+  sea.fill.x1 = 0, sea.fill.y1 = 0, sea.fill.x2 = 0, sea.fill.y2 = 640;
+  sea.fill.stops = {{0, Rgba::hex(0x4fd1e8)}, {1, Rgba::hex(0x0b4f7c)}};
+  bg->graphics.add(sea);
+  Shape sand;
+  sand.path.moveTo(0, 590).cubicTo(240, 560, 720, 620, 960, 580).lineTo(960, 640).lineTo(0, 640).close();
+  sand.fill = Paint::solid(Rgba::hex(0xf6d79b));
+  bg->graphics.add(sand);
+  return bg;
+}
+
 ViewPtr panel(double w, double h) {
   auto p = View::create("panel");
   p->x = 480;
@@ -33,14 +50,16 @@ ViewPtr panel(double w, double h) {
   return p;
 }
 
-TextFieldPtr label(const std::string& text, double size, Rgba color, double y, double w) {
+TextFieldPtr label(const std::string& text, double size, Rgba color, double y, double w,
+                   bool wrap = false) {
   auto t = TextField::create();
+  t->setMultiline(wrap);
   TextFormat f;
   f.size = size;
   f.color = color;
   f.align = TextAlign::Center;
   t->setFormat(f);
-  t->setBox(w, size * 1.5);
+  t->setBox(w, size * (wrap ? 3 : 1.5));
   t->setText(text);
   t->x = -w / 2;
   t->y = y;
@@ -85,12 +104,13 @@ ViewPtr bubbleButton(const std::string& name, const std::string& caption, double
 
 void MainStage::enterSelectScreen() {
   Mode = "training";
+  addScreenObject(seaBackground());
   auto p = panel(860, 520);
   p->name = "menu_cont";
   addScreenObject(p);
   p->addChild(label("Training", 44, kNavy, -235, 800));
   auto games = availableGames();
-  double step = 150;
+  double step = 200;
   double x0 = -step * (static_cast<double>(games.size()) - 1) / 2;
   for (size_t i = 0; i < games.size(); ++i) {
     int n = games[i];
@@ -99,8 +119,8 @@ void MainStage::enterSelectScreen() {
     b->y = -40;
     p->addChild(b);
     const auto& line = gameTexts().instructionLine(Player.language, n);
-    auto cap = label(line, 20, kNavy, 30, 200);
-    cap->x = b->x - 100;
+    auto cap = label(line, 20, kNavy, 30, 180, true);
+    cap->x = b->x - 90;
     p->addChild(cap);
     Bouton->setButton(b, [this, n](View&, Event*) {
       startTraining(n, levelTrain);
@@ -115,12 +135,13 @@ void MainStage::enterEndScreen(bool finished) {
     bonus = life * 500.0;
     score += bonus;
   }
+  addScreenObject(seaBackground());
   auto p = panel(620, 420);
   p->name = "end_panel";
   addScreenObject(p);
   p->addChild(label(finished ? "Bravo !" : "Game over", 52, kNavy, -185, 600));
   if (finished)
-    p->addChild(label("+" + convertScore(bonus), 30, Rgba::hex(0x3aa655), -100, 600));
+    p->addChild(label(std::string("+").append(convertScore(bonus)), 30, Rgba::hex(0x3aa655), -100, 600));
   p->addChild(label(convertScore(score), 56, Rgba::hex(0xff6f61), -45, 600));
   p->addChild(label("Level " + std::to_string(level), 26, kNavy, 40, 600));
   auto again = bubbleButton("bt_reload", "↻", 55);

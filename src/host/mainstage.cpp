@@ -508,7 +508,6 @@ void MainStage::setupPauseButton(const ViewPtr& pause) {
     togglePause();
     if (auto p = weak.lock()) setupPauseButton(p);
   });
-  pause->gotoAndStop(Game.paused ? 3 : 1);
 }
 
 void MainStage::togglePause() { Game.paused = !Game.paused; }

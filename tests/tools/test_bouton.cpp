@@ -335,8 +335,7 @@ class SwitchTest : public BoutonTest {
   }
 
   ViewPtr place(const std::string& name) {
-    std::string dir = host::assetDir();
-    EXPECT_TRUE(host::loadArtFile(dir, "art/lib/" + name + ".svg"));
+    host::registerArt(host::assetDir());
     auto sw = Library::instance().create(name);
     if (!sw) return nullptr;
     sw->name = name;
