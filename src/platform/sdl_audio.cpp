@@ -7,8 +7,38 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace oz::platform {
+
+namespace {
+
+// While SDL looks for a device, the sound libraries under it (ALSA above all) print their
+// own complaints; the game says what matters in one line of its own.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
 
 struct SdlAudio::Impl {
   std::string soundDir;
@@ -46,17 +76,24 @@ struct SdlAudio::Impl {
 SdlAudio::SdlAudio(std::string assetDir, int channels) : impl_(std::make_unique<Impl>()) {
   impl_->soundDir = std::move(assetDir) + "/sounds";
   impl_->channels = std::max(1, channels);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "ozzel-fiesta: no sound (%s), playing silently\n", SDL_GetError());
+  std::string failure;
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = SDL_GetError();
+    } else {
+      impl_->sdlStarted = true;
+      Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+      if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+        failure = Mix_GetError();
+      else
+        impl_->open = true;
+    }
+  }
+  if (!impl_->open) {
+    std::fprintf(stderr, "ozzel-fiesta: no sound (%s), playing silently\n", failure.c_str());
     return;
   }
-  impl_->sdlStarted = true;
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    std::fprintf(stderr, "ozzel-fiesta: no sound (%s), playing silently\n", Mix_GetError());
-    return;
-  }
-  impl_->open = true;
   Mix_AllocateChannels(impl_->channels);
 }
 
