@@ -20,44 +20,12 @@ bool singular(const Matrix& m) {
 
 // SVG endpoint arc to cubic curves on any canvas (the Cairo canvas has its own path code).
 void arcToCubics(Canvas& cv, double x0, double y0, const PathCmd& a) {
-  double rx = std::abs(a.x1), ry = std::abs(a.y1);
-  if (rx == 0 || ry == 0 || (x0 == a.x && y0 == a.y)) {
-    cv.lineTo(a.x, a.y);
-    return;
-  }
-  double phi = a.x2 * M_PI / 180.0, cs = std::cos(phi), sn = std::sin(phi);
-  double dx = (x0 - a.x) / 2, dy = (y0 - a.y) / 2;
-  double x1p = cs * dx + sn * dy, y1p = -sn * dx + cs * dy;
-  double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
-  if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
-  double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
-  double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
-  double coef = den == 0 ? 0 : std::sqrt(std::max(0.0, num / den));
-  if (a.large == a.sweep) coef = -coef;
-  double cxp = coef * rx * y1p / ry, cyp = -coef * ry * x1p / rx;
-  double cx = cs * cxp - sn * cyp + (x0 + a.x) / 2, cy = sn * cxp + cs * cyp + (y0 + a.y) / 2;
-  auto angle = [](double ux, double uy, double vx, double vy) {
-    return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-  };
-  double t = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
-  double dt = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
-  if (!a.sweep && dt > 0) dt -= 2 * M_PI;
-  if (a.sweep && dt < 0) dt += 2 * M_PI;
-  int segs = std::max(1, static_cast<int>(std::ceil(std::abs(dt) / (M_PI / 2) - 1e-9)));
-  double step = dt / segs, k = 4.0 / 3.0 * std::tan(step / 4);
-  auto at = [&](double u, double& px, double& py, double& tx, double& ty) {
-    double ex = rx * std::cos(u), ey = ry * std::sin(u);
-    double ddx = -rx * std::sin(u), ddy = ry * std::cos(u);
-    px = cs * ex - sn * ey + cx, py = sn * ex + cs * ey + cy;
-    tx = cs * ddx - sn * ddy, ty = sn * ddx + cs * ddy;
-  };
-  for (int i = 0; i < segs; ++i, t += step) {
-    double ax, ay, atx, aty, bx, by, btx, bty;
-    at(t, ax, ay, atx, aty);
-    at(t + step, bx, by, btx, bty);
-    if (i == segs - 1) bx = a.x, by = a.y;
-    cv.cubicTo(ax + k * atx, ay + k * aty, bx - k * btx, by - k * bty, bx, by);
-  }
+  oz::arcToCubics(
+      x0, y0, a,
+      [&cv](double c1x, double c1y, double c2x, double c2y, double x, double y) {
+        cv.cubicTo(c1x, c1y, c2x, c2y, x, y);
+      },
+      [&cv](double x, double y) { cv.lineTo(x, y); });
 }
 
 cairo_operator_t toCairo(Composite op) {

@@ -77,12 +77,33 @@ Path& Path::ellipse(double cx, double cy, double rx, double ry) {
 
 namespace {
 
-// SVG elliptical arc (endpoint form) to cubic curves, after the SVG implementation notes.
-void appendArc(cairo_t* cr, double x0, double y0, const PathCmd& a) {
+// A tiny surface: the geometry queries only need a context, never pixels.
+cairo_t* scratchContext() {
+  static thread_local cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  static thread_local cairo_t* cr = cairo_create(surface);
+  return cr;
+}
+
+void setShapePath(cairo_t* cr, const Shape& s) {
+  cairo_new_path(cr);
+  cairo_matrix_t m = toCairo(s.transform);
+  cairo_set_matrix(cr, &m);
+  appendPath(cr, s.path);
+  cairo_set_fill_rule(cr, s.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                          : CAIRO_FILL_RULE_WINDING);
+  applyStroke(cr, s.stroke);
+}
+
+}  // namespace
+
+// After the SVG implementation notes: centre parameterisation, then quarter-turn pieces.
+void arcToCubics(double x0, double y0, const PathCmd& a, const CurveSink& curve,
+                 const std::function<void(double, double)>& line) {
   double rx = std::abs(a.x1), ry = std::abs(a.y1);
   double x = a.x, y = a.y;
   if (rx == 0 || ry == 0 || (x0 == x && y0 == y)) {
-    cairo_line_to(cr, x, y);
+    line(x, y);
     return;
   }
   double phi = a.x2 * M_PI / 180.0;
@@ -128,30 +149,10 @@ void appendArc(cairo_t* cr, double x0, double y0, const PathCmd& a) {
     deriv(t, dax, day);
     deriv(t + step, dbx, dby);
     if (i == segs - 1) bx = x, by = y;
-    cairo_curve_to(cr, ax + k * dax, ay + k * day, bx - k * dbx, by - k * dby, bx, by);
+    curve(ax + k * dax, ay + k * day, bx - k * dbx, by - k * dby, bx, by);
     t += step;
   }
 }
-
-// A tiny surface: the geometry queries only need a context, never pixels.
-cairo_t* scratchContext() {
-  static thread_local cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  static thread_local cairo_t* cr = cairo_create(surface);
-  return cr;
-}
-
-void setShapePath(cairo_t* cr, const Shape& s) {
-  cairo_new_path(cr);
-  cairo_matrix_t m = toCairo(s.transform);
-  cairo_set_matrix(cr, &m);
-  appendPath(cr, s.path);
-  cairo_set_fill_rule(cr, s.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                          : CAIRO_FILL_RULE_WINDING);
-  applyStroke(cr, s.stroke);
-}
-
-}  // namespace
 
 void appendPath(cairo_t* cr, const Path& path) {
   double cx = 0, cy = 0;
@@ -173,7 +174,12 @@ void appendPath(cairo_t* cr, const Path& path) {
         cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x, c.y);
         break;
       case PathCmd::Arc:
-        appendArc(cr, cx, cy, c);
+        arcToCubics(
+            cx, cy, c,
+            [cr](double a, double b, double c2, double d, double e, double f) {
+              cairo_curve_to(cr, a, b, c2, d, e, f);
+            },
+            [cr](double x, double y) { cairo_line_to(cr, x, y); });
         break;
       case PathCmd::Close:
         cairo_close_path(cr);

@@ -2,6 +2,7 @@
 // Retained vector shapes of a view: paths with fills and strokes, kept as data so
 // they can be hit-tested, measured and rasterised once into a cached picture.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,12 @@ class Path {
   std::vector<PathCmd> cmds_;
   Point cur_, start_;
 };
+
+// An SVG elliptical arc (endpoint form) from (x0, y0) as cubic curves: `curve` gets each
+// piece's two controls and end; `line` gets the end when the arc degenerates to a line.
+using CurveSink = std::function<void(double, double, double, double, double, double)>;
+void arcToCubics(double x0, double y0, const PathCmd& arc, const CurveSink& curve,
+                 const std::function<void(double, double)>& line);
 
 struct Stroke {
   Paint paint;
