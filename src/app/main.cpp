@@ -10,6 +10,7 @@
 #include "platform/http_curl.h"
 #include "platform/options.h"
 #include "platform/run.h"
+#include "tools/bouton.h"
 
 int main(int argc, char** argv) {
   using oz::platform::ParseResult;
@@ -31,16 +32,21 @@ int main(int argc, char** argv) {
   std::string assets = oz::host::assetDir();
   if (options.showcase) {
     return oz::platform::run(options,
-                             [&](oz::Stage& stage) { oz::app::buildShowcase(stage, assets); });
+                             [&](oz::Stage& stage, oz::AudioDevice*) {
+                               oz::app::buildShowcase(stage, assets);
+                             },
+                             assets);
   }
 
   oz::platform::CurlHttpClient http(15000);
-  return oz::platform::run(options, [&](oz::Stage& stage) {
+  oz::tools::install();
+  return oz::platform::run(options, [&](oz::Stage& stage, oz::AudioDevice* audio) {
     oz::host::HostConfig cfg;
     cfg.serverUrl = options.serverUrl;
     cfg.platformText = options.platform.empty() ? "WEB" : options.platform;
     cfg.assetDir = assets;
     cfg.http = &http;
+    cfg.audio = audio;
     cfg.noTutorial = options.headless && options.replayFile.empty();
     if (options.train) {
       cfg.trainGame = options.train->game;
@@ -50,5 +56,5 @@ int main(int argc, char** argv) {
     auto host = oz::host::MainStage::create(cfg);
     stage.addChild(host);
     host->start();
-  });
+  }, assets);
 }

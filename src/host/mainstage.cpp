@@ -35,10 +35,10 @@ void setText(const ViewPtr& v, const std::string& text) {
 // Until the interface toolkit's button behaviour is installed: hand cursor and click.
 class PlainButtons : public ButtonBehaviour {
  public:
-  void setButton(const ViewPtr& clip, Action action) override {
+  void setButton(const ViewPtr& clip, Action action, std::string = {}) override {
     setButtonNoRoll(clip, std::move(action));
   }
-  void setButtonNoRoll(const ViewPtr& clip, Action action) override {
+  void setButtonNoRoll(const ViewPtr& clip, Action action, std::string = {}) override {
     if (!clip) return;
     clip->useHandCursor = true;
     clip->mouseChildren = false;
@@ -57,8 +57,8 @@ class PlainButtons : public ButtonBehaviour {
     clip->mouseChildren = true;
     clip->removeListener(EventType::Click, "bouton.click");
   }
-  void setRollOut(const ViewPtr&, Action, Action) override {}
-  void removeRollEvent(const ViewPtr&) override {}
+  void setRollOut(const ViewPtr&, Action, Action, std::string) override {}
+  void removeRollEvent(const ViewPtr&, std::string_view) override {}
 };
 
 }  // namespace
@@ -514,24 +514,15 @@ void MainStage::togglePause() { Game.paused = !Game.paused; }
 
 void MainStage::handleDeactivate() {
   Game.paused = true;
-  setMusicVolume(0);
+  audio_.focusLost();
 }
 
 void MainStage::handleActivate() {
   Game.paused = false;
-  setMusicVolume(musicOn ? maxVolMusic : 0);
+  audio_.focusGained();
 }
 
-void MainStage::playMusic(const std::string& file) {
-  logEvent("music", {{"file", file}});
-  if (config_.audio)
-    config_.audio->playMusic(config_.assetDir + "/music/" + file, 1000,
-                             musicOn ? maxVolMusic : 0);
-}
 
-void MainStage::setMusicVolume(double v) {
-  if (config_.audio) config_.audio->setMusicVolume(v);
-}
 
 void MainStage::setupContainer(const ViewPtr& games) {
   games->setTotalFrames(6);
@@ -610,6 +601,10 @@ void MainStage::setupContainer(const ViewPtr& games) {
       }
     });
   });
+  // Leaving the game screen brings the menu music back, except for the advert break.
+  games->addListener(EventType::RemovedFromStage, "container.music", [this](Event&) {
+    if (!interlife) playMusic("Sophomore_Makeout.mp3");
+  });
   games->setFrameHook(6, [weak] {
     if (auto g = weak.lock()) g->stop();
   });
@@ -617,11 +612,7 @@ void MainStage::setupContainer(const ViewPtr& games) {
 
 // ---- Services ----
 
-void MainStage::playSfx(const std::string& soundName) {
-  if (!sfxOn) return;
-  logEvent("sfx", {{"name", soundName}});
-  if (config_.audio) config_.audio->playSound(soundName, maxVolSfx);
-}
+void MainStage::playSfx(const std::string& soundName) { audio_.playSfx(soundName); }
 
 void MainStage::creatPoints(View& container, double px, double py, double points) {
   auto label = Library::instance().create("clipPoints");

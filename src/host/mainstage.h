@@ -14,6 +14,7 @@
 #include "engine/timer.h"
 #include "engine/tween.h"
 #include "engine/view.h"
+#include "host/audio.h"
 
 namespace oz::host {
 
@@ -56,11 +57,14 @@ class ButtonBehaviour {
  public:
   using Action = std::function<void(View& clip, Event* click)>;
   virtual ~ButtonBehaviour() = default;
-  virtual void setButton(const ViewPtr& clip, Action action) = 0;
-  virtual void setButtonNoRoll(const ViewPtr& clip, Action action) = 0;
+  // `key` names the action: one action per key on a clip (a later one replaces it);
+  // actions of other keys run beside it. The empty key is the clip's own action.
+  virtual void setButton(const ViewPtr& clip, Action action, std::string key = {}) = 0;
+  virtual void setButtonNoRoll(const ViewPtr& clip, Action action, std::string key = {}) = 0;
   virtual void unsetButton(const ViewPtr& clip) = 0;
-  virtual void setRollOut(const ViewPtr& clip, Action over, Action out) = 0;
-  virtual void removeRollEvent(const ViewPtr& clip) = 0;
+  virtual void setRollOut(const ViewPtr& clip, Action over, Action out,
+                          std::string key = {}) = 0;
+  virtual void removeRollEvent(const ViewPtr& clip, std::string_view key = {}) = 0;
 };
 
 // Screen positions of MainStage's timeline.
@@ -150,6 +154,16 @@ class MainStage : public View {
   void checkGameOver();
   void changeGame(bool lifeWon);
   void transitTo(const std::string& label, const ViewPtr& target);
+  // Music and sound effects.
+  void playMusic(const std::string& file) { audio_.playMusic(file); }
+  void musicSetVolume() { audio_.musicSetVolume(); }
+  void sfxSetVolume() { audio_.sfxSetVolume(); }
+  void setMusicOn() { audio_.setMusicOn(); }
+  void setMusicOff() { audio_.setMusicOff(); }
+  void setSfxOn() { audio_.setSfxOn(); }
+  void setSfxOff() { audio_.setSfxOff(); }
+  void setButtonSounds(View& screen) { audio_.setButtonSounds(screen); }
+  Audio& audio() { return audio_; }
 
   // ---- Run sequencing used by the services above ----
   void initTab();
@@ -192,12 +206,11 @@ class MainStage : public View {
   void startRunFresh();
   void enterSelectScreen();
   void enterEndScreen(bool finished);
-  void playMusic(const std::string& file);
   // Objects a screen's set-up places itself; they go when another screen is entered.
   void addScreenObject(const ViewPtr& v);
-  void setMusicVolume(double v);
 
   HostConfig config_;
+  Audio audio_{*this};
   TextFieldPtr logs_;
   std::vector<std::string> loadQueue_;
   size_t loaded_ = 0;

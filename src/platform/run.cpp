@@ -13,6 +13,8 @@
 #include "engine/render.h"
 #include "platform/letterbox.h"
 #include "platform/recording.h"
+#include "platform/recording_audio.h"
+#include "platform/sdl_audio.h"
 #include "platform/sdl_compositor.h"
 #include "platform/sdl_input.h"
 #include "platform/session.h"
@@ -42,7 +44,7 @@ class Runner {
     if (openedLog_) eventLog().close();
   }
 
-  bool setUp(const BuildStage& build) {
+  bool setUp(const BuildStage& build, AudioDevice* audio) {
     Recording rec;
     if (!o_.replayFile.empty()) {
       std::string err;
@@ -74,7 +76,7 @@ class Runner {
     session_ = std::make_unique<Session>(*stage_);
     if (recorder_.isOpen()) session_->record(&recorder_);
     if (!o_.replayFile.empty()) session_->replay(std::move(rec));
-    build(*stage_);
+    build(*stage_, audio);
     if (o_.screenshotAt && *o_.screenshotAt == 0) shoot();
     return true;
   }
@@ -246,16 +248,19 @@ class Window {
 
 }  // namespace
 
-int run(const Options& options, const BuildStage& build) {
-  Runner rn(options);
+int run(const Options& options, const BuildStage& build, const std::string& assetDir) {
   if (options.headless) {
-    if (!rn.setUp(build)) return 1;
+    RecordingAudio silent;  // before the runner: the stage goes first
+    Runner rn(options);
+    if (!rn.setUp(build, &silent)) return 1;
     runHeadless(rn);
     return rn.finish();
   }
   Window w;
   if (!w.open()) return 1;
-  if (!rn.setUp(build)) return 1;
+  SdlAudio audio(assetDir);  // silent, with one line on stderr, without a sound device
+  Runner rn(options);
+  if (!rn.setUp(build, &audio)) return 1;
   w.loop(rn);
   return rn.finish();
 }

@@ -21,28 +21,16 @@ class creatButton : public host::ButtonBehaviour {
  public:
   explicit creatButton(host::MainStage& scene);
 
-  // ---- The interface MainStage calls today (actions without a key) ----
-  void setButton(const ViewPtr& clip, Action action) override {
-    setButton(clip, std::move(action), std::string{});
-  }
-  void setButtonNoRoll(const ViewPtr& clip, Action action) override {
-    setButtonNoRoll(clip, std::move(action), std::string{});
-  }
-  void setRollOut(const ViewPtr& clip, Action over, Action out) override {
-    setRollOut(clip, std::move(over), std::move(out), std::string{});
-  }
-  void removeRollEvent(const ViewPtr& clip) override { removeRollEvent(clip, std::string_view{}); }
   void unsetButton(const ViewPtr& clip) override;
-
-  // ---- Keyed forms ----
   // A full button: hand cursor, press / hover / release looks, sounds, bubble, action.
-  void setButton(const ViewPtr& clip, Action action, std::string key);
+  void setButton(const ViewPtr& clip, Action action, std::string key = {}) override;
   // Hand cursor, click action, release sound and release look only.
-  void setButtonNoRoll(const ViewPtr& clip, Action action, std::string key);
+  void setButtonNoRoll(const ViewPtr& clip, Action action, std::string key = {}) override;
   // Adds a roll-over and a roll-out action (either may be empty) under `key`.
-  void setRollOut(const ViewPtr& clip, Action over, Action out, std::string key);
+  void setRollOut(const ViewPtr& clip, Action over, Action out,
+                  std::string key = {}) override;
   // Removes the roll-over and roll-out actions added under `key`.
-  void removeRollEvent(const ViewPtr& clip, std::string_view key);
+  void removeRollEvent(const ViewPtr& clip, std::string_view key = {}) override;
 
   // The `off` field of a switch, read at each release.
   static void setOff(View& clip, bool off) { clip.values["off"] = off; }

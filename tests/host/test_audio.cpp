@@ -70,14 +70,18 @@ class FakeButtons : public host::ButtonBehaviour {
  public:
   std::map<View*, Action> actions;
   int unsets = 0;
-  void setButton(const ViewPtr& clip, Action a) override { actions[clip.get()] = std::move(a); }
-  void setButtonNoRoll(const ViewPtr& clip, Action a) override { setButton(clip, std::move(a)); }
+  void setButton(const ViewPtr& clip, Action a, std::string = {}) override {
+    actions[clip.get()] = std::move(a);
+  }
+  void setButtonNoRoll(const ViewPtr& clip, Action a, std::string = {}) override {
+    setButton(clip, std::move(a));
+  }
   void unsetButton(const ViewPtr& clip) override {
     ++unsets;
     actions.erase(clip.get());
   }
-  void setRollOut(const ViewPtr&, Action, Action) override {}
-  void removeRollEvent(const ViewPtr&) override {}
+  void setRollOut(const ViewPtr&, Action, Action, std::string) override {}
+  void removeRollEvent(const ViewPtr&, std::string_view) override {}
   bool click(const ViewPtr& clip) {
     auto it = actions.find(clip.get());
     if (it == actions.end()) return false;

@@ -168,7 +168,7 @@ TEST(Replay, ARecordedSessionReplaysToAnIdenticalEventLog) {
   o.headless = true;
   o.replayFile = input;
   o.eventsFile = replayed;
-  ASSERT_EQ(run(o, buildTinyGame), 0);
+  ASSERT_EQ(run(o, [](Stage& s, AudioDevice*) { buildTinyGame(s); }, ""), 0);
 
   std::string a = slurp(live), b = slurp(replayed);
   EXPECT_EQ(a, b);
@@ -184,7 +184,7 @@ TEST(Replay, ARecordedSessionReplaysToAnIdenticalEventLog) {
 TEST(Replay, HeadlessRunsExactlyTheAskedTicksAndShootsAtTheAskedTick) {
   // The box is red until the 10th tick paints it green.
   int ticksRun = 0;
-  auto build = [&](Stage& stage) {
+  auto build = [&](Stage& stage, AudioDevice*) {
     auto box = View::create("box");
     box->graphics.fillRect(0, 0, 960, 640, Rgba::hex(0xff0000));
     stage.addChild(box);
@@ -209,7 +209,7 @@ TEST(Replay, HeadlessRunsExactlyTheAskedTicksAndShootsAtTheAskedTick) {
     o.seed = 3;
     o.screenshotFile = tmp("shot.png");
     o.screenshotAt = c.at;
-    ASSERT_EQ(run(o, build), 0);
+    ASSERT_EQ(run(o, build, ""), 0);
     EXPECT_EQ(ticksRun, 45);
     int w = 0, h = 0;
     EXPECT_EQ(pngPixel(o.screenshotFile, 480, 320, &w, &h), c.colour) << c.at.value_or(-1);
@@ -222,7 +222,7 @@ TEST(Replay, HeadlessRunsExactlyTheAskedTicksAndShootsAtTheAskedTick) {
 TEST(Replay, HeadlessReplayStopsWhereTheRecordingStoppedAndBadFilesFail) {
   const std::string input = tmp("len.txt"), events = tmp("len.jsonl");
   int ticksRun = 0;
-  auto build = [&](Stage& stage) {
+  auto build = [&](Stage& stage, AudioDevice*) {
     stage.addTickHandler("count", [&ticksRun] { ++ticksRun; });
   };
   Options o;
@@ -231,22 +231,22 @@ TEST(Replay, HeadlessReplayStopsWhereTheRecordingStoppedAndBadFilesFail) {
   o.eventsFile = events;
 
   std::ofstream(input) << "# seed 1\n3 leave\n# ticks 40\n";
-  ASSERT_EQ(run(o, build), 0);
+  ASSERT_EQ(run(o, build, ""), 0);
   EXPECT_EQ(ticksRun, 40);
 
   ticksRun = 0;
   std::ofstream(input) << "3 leave\n7 key back\n";  // no length: up to its last event
-  ASSERT_EQ(run(o, build), 0);
+  ASSERT_EQ(run(o, build, ""), 0);
   EXPECT_EQ(ticksRun, 8);
 
   ticksRun = 0;
   o.frames = 12;  // --frames wins
-  ASSERT_EQ(run(o, build), 0);
+  ASSERT_EQ(run(o, build, ""), 0);
   EXPECT_EQ(ticksRun, 12);
 
   std::ofstream(input) << "3 leave\n2 leave\n";
   testing::internal::CaptureStderr();
-  EXPECT_EQ(run(o, build), 1);
+  EXPECT_EQ(run(o, build, ""), 1);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(input + ":2: tick 2 is before tick 3"), std::string::npos) << err;
   EXPECT_FALSE(eventLog().isOpen());
