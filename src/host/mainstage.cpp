@@ -207,6 +207,8 @@ void MainStage::addScreenObject(const ViewPtr& v) {
 }
 
 void MainStage::start() {
+  // Library views first: the screens place them.
+  registerArt(config_.assetDir);
   buildScreens();
   stop();
   // The first screen runs its steps now: the frame was entered before its hook existed.
@@ -236,7 +238,6 @@ void MainStage::loadingScreen() {
 
   // 6: load the artwork (and register the library views) a few files per tick, showing
   // the progress on the bar.
-  registerArt(config_.assetDir);
   loadQueue_ = artFiles(config_.assetDir);
   loaded_ = 0;
   loadingDone_ = false;
@@ -267,6 +268,9 @@ void MainStage::advanceLoading() {
     gotoAndStop(screen::kConnection);
     return;
   }
+  // Until the language screen exists, its menu music and sound switches are here.
+  playMusic("Sophomore_Makeout.mp3");
+  if (screenChild("bt_music")) setButtonSounds(*this);
   // In the browser build (and on the desktop) the player moves on.
   if (auto bt = screenChild("bt_play")) {
     bt->visible = true;

@@ -104,6 +104,13 @@ TEST(StartUp, DesktopWaitsOnTheLoadingScreenForThePlayButton) {
   auto play = h.main->getChildByName("bt_play");
   ASSERT_TRUE(play);
   EXPECT_TRUE(play->visible);
+  // The sound switches work there too.
+  auto musicSwitch = h.main->find("bt_music.bt");
+  ASSERT_TRUE(musicSwitch);
+  h.click(musicSwitch);
+  EXPECT_FALSE(h.main->musicOn);
+  h.click(musicSwitch);
+  EXPECT_TRUE(h.main->musicOn);
   h.click(play);
   EXPECT_EQ(h.main->currentLabel(), "game");
 }
