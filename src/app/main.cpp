@@ -1,5 +1,6 @@
 // ozzel-fiesta: the game in a window, or headless for tests and tools.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <SDL.h>  // on phones SDL renames main() to the entry point it calls itself
@@ -10,6 +11,7 @@
 #include "platform/http_curl.h"
 #include "platform/options.h"
 #include "platform/run.h"
+#include "platform/settings.h"
 #include "tools/bouton.h"
 
 int main(int argc, char** argv) {
@@ -38,11 +40,17 @@ int main(int argc, char** argv) {
                              assets);
   }
 
+  std::string warning;
+  oz::platform::Settings settings = oz::platform::loadSettings(
+      oz::platform::defaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+      &warning);
+  if (!warning.empty()) std::fprintf(stderr, "ozzel-fiesta: %s\n", warning.c_str());
   oz::platform::CurlHttpClient http(15000);
   oz::tools::install();
   return oz::platform::run(options, [&](oz::Stage& stage, oz::AudioDevice* audio) {
     oz::host::HostConfig cfg;
-    cfg.serverUrl = options.serverUrl;
+    cfg.serverUrl = options.serverUrl.empty() ? settings.serverUrl : options.serverUrl;
+    cfg.appId = settings.appId;
     cfg.platformText = options.platform.empty() ? "WEB" : options.platform;
     cfg.assetDir = assets;
     cfg.http = &http;

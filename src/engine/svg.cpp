@@ -996,7 +996,7 @@ class Parser {
   // Paint
   const GradientDef& gradient(const std::string& id, pugi::xml_node user);
   GradientDef readGradient(pugi::xml_node g);
-  Paint resolvePaint(const PaintSpec& spec, double opacity, const Style& style, const Path& path,
+  Paint resolvePaint(const PaintSpec& ref, double opacity, const Style& style, const Path& path,
                      pugi::xml_node el);
   Paint gradientPaint(const GradientDef& g, double opacity, const Path& path);
 
@@ -1197,29 +1197,29 @@ Paint Parser::gradientPaint(const GradientDef& g, double opacity, const Path& pa
   return p;
 }
 
-Paint Parser::resolvePaint(const PaintSpec& spec, double opacity, const Style& style,
+Paint Parser::resolvePaint(const PaintSpec& ref, double opacity, const Style& style,
                            const Path& path, pugi::xml_node el) {
   auto solid = [&](Rgba c) {
     c.a *= opacity;
     return Paint::solid(c);
   };
-  switch (spec.kind) {
+  switch (ref.kind) {
     case PaintSpec::None:
       return Paint::none();
     case PaintSpec::Color:
-      return solid(spec.color);
+      return solid(ref.color);
     case PaintSpec::Current:
       return solid(style.color);
     case PaintSpec::Url: {
-      auto it = byId_.find(spec.url);
+      auto it = byId_.find(ref.url);
       std::string_view kind = it == byId_.end() ? "" : it->second.name();
       if (kind != "linearGradient" && kind != "radialGradient") {
         // A missing or unsupported paint server: the fallback colour, else nothing.
-        if (spec.fallbackKind == PaintSpec::Color) return solid(spec.fallback);
-        if (spec.fallbackKind == PaintSpec::Current) return solid(style.color);
+        if (ref.fallbackKind == PaintSpec::Color) return solid(ref.fallback);
+        if (ref.fallbackKind == PaintSpec::Current) return solid(style.color);
         return Paint::none();
       }
-      return gradientPaint(gradient(spec.url, el), opacity, path);
+      return gradientPaint(gradient(ref.url, el), opacity, path);
     }
   }
   return Paint::none();

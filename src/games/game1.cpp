@@ -4,18 +4,15 @@
 #include <cstdlib>
 
 #include "engine/stage.h"
+#include "host/format.h"
 
 namespace oz::games {
+
+using host::roundHalfUp;
 
 namespace {
 
 host::GameClass<game1> reg(1);
-
-// Nearest whole number, halves rounded up.
-double roundHalfUp(double v) {
-  double f = std::floor(v);
-  return v - f >= 0.5 ? f + 1 : f;
-}
 
 struct LevelRow {
   double speedy, speedx, margex;

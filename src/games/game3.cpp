@@ -1,19 +1,16 @@
 #include "games/game3.h"
+#include "host/format.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace oz::games {
 
+using host::roundHalfUp;
+
 namespace {
 
 host::GameClass<game3> reg(3);
-
-// Nearest whole number, halves rounded up.
-double roundHalfUp(double v) {
-  double f = std::floor(v);
-  return v - f >= 0.5 ? f + 1 : f;
-}
 
 struct LevelRow {
   double sizeMax, sizeDelta, TimeTotal;

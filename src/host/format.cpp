@@ -218,4 +218,9 @@ std::string changePointToVirgule(double value) {
   return changePointToVirgule(std::string_view(plainDecimal(value)));
 }
 
+double roundHalfUp(double v) {
+  double f = std::floor(v);
+  return v - f >= 0.5 ? f + 1 : f;
+}
+
 }  // namespace oz::host

@@ -18,6 +18,10 @@ namespace oz::host {
 // the long-scale power of ten, rounded to 3 decimals, and the name of that power, with an "s"
 // when the unrounded quotient is 2 or more ("1,5 Million", "12,346 Millions", "3 Milliards").
 // A negative value is written as its magnitude with a leading "-".
+// The nearest whole number, halves rounded up (towards +infinity), as the game's rules
+// round everywhere.
+double roundHalfUp(double value);
+
 std::string convertScore(double value);
 std::string convertScore(std::string_view text);
 

@@ -17,9 +17,6 @@ namespace {
 
 MainStage* g_instance = nullptr;
 
-// Nearest whole number, halves rounded up.
-double roundHalfUp(double v) { return std::floor(v + 0.5); }
-
 std::string pointsText(double points) {
   if (std::isfinite(points) && points == std::floor(points) && std::abs(points) < 1e15)
     return std::to_string(static_cast<long long>(points));
@@ -341,10 +338,15 @@ void MainStage::fonctionsScreen() {
   if (OS != "WEB") URLLoadObj = "";
   friendsFB.clear();
 
-  stage().addListener(EventType::FocusLost, "mainstage.deactivate",
-                      [this](Event&) { handleDeactivate(); });
-  stage().addListener(EventType::FocusGained, "mainstage.activate",
-                      [this](Event&) { handleActivate(); });
+  // The stage may outlive this view: its listeners hold it weakly.
+  std::weak_ptr<View> weakSelf = weak_from_this();
+  auto self = [weakSelf] { return std::static_pointer_cast<MainStage>(weakSelf.lock()); };
+  stage().addListener(EventType::FocusLost, "mainstage.deactivate", [self](Event&) {
+    if (auto m = self()) m->handleDeactivate();
+  });
+  stage().addListener(EventType::FocusGained, "mainstage.activate", [self](Event&) {
+    if (auto m = self()) m->handleActivate();
+  });
 
   interlife = false;
   facebook_actif = false;

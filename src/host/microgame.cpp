@@ -21,6 +21,14 @@ constexpr const char* kVideoExtension = ".webm";
 
 }  // namespace
 
+// Closures kept by the scene's pieces reach the micro-game only while it exists.
+std::function<void()> MicroGame::guarded(std::function<void(MicroGame&)> fn) {
+  std::weak_ptr<View> weak = weak_from_this();
+  return [weak, fn = std::move(fn)] {
+    if (auto self = weak.lock()) fn(static_cast<MicroGame&>(*self));
+  };
+}
+
 MicroGame::MicroGame(int number) : number_(number) { name = "game" + std::to_string(number); }
 
 MicroGame::~MicroGame() = default;
@@ -80,27 +88,29 @@ void MicroGame::wireInstructionPanel() {
   auto gametext = getChildByName("gametext");
   if (!gametext) return;
   std::weak_ptr<View> weakPanel = gametext;
-  gametext->setFrameHook(1, [this, weakPanel] {
+  gametext->setFrameHook(1, guarded([weakPanel](MicroGame& g) {
     auto panel = weakPanel.lock();
-    if (!panel || !_Stage) return;
-    _Stage->hideInfos(false);
+    if (!panel || !g._Stage) return;
+    g._Stage->hideInfos(false);
     if (auto pass = panel->getChildByName("bt_pass")) {
-      _Stage->Bouton->setButton(pass, [this](View& clip, Event*) { _Stage->fReady(&clip); });
+      MainStage* st = g._Stage;
+      st->Bouton->setButton(pass, [st](View& clip, Event*) { st->fReady(&clip); });
     }
-  });
+  }));
   if (auto pub = gametext->getChildByName("pub")) {
     std::weak_ptr<View> weakPub = pub;
-    pub->setFrameHook(1, [this, weakPub] {
+    pub->setFrameHook(1, guarded([weakPub](MicroGame& g) {
       auto p = weakPub.lock();
-      if (!p || !_Stage) return;
+      if (!p || !g._Stage) return;
       p->stop();
-      if (_Stage->OS == "WEB" && _Stage->random() < 0.8) p->gotoAndStop(2);
-    });
+      if (g._Stage->OS == "WEB" && g._Stage->random() < 0.8) p->gotoAndStop(2);
+    }));
   }
   auto bulle = gametext->getChildByName("bulle_help");
   if (!bulle) return;
   std::weak_ptr<View> weakBulle = bulle;
-  bulle->setFrameHook(1, [this, weakBulle] {
+  bulle->setFrameHook(1, guarded([weakBulle](MicroGame& g) {
+    MainStage* _Stage = g._Stage;
     auto help = weakBulle.lock();
     if (!help || !_Stage) return;
     if (!_Stage->dispTuto) {
@@ -135,7 +145,7 @@ void MicroGame::wireInstructionPanel() {
         video->stop();
       });
     }
-  });
+  }));
 }
 
 // 5. The ready animation: hidden and halted on its first frame; its 37th starts play.
@@ -160,11 +170,11 @@ void MicroGame::wireReadyAnimation() {
   ready->setFrameHook(2, [weakReady] {
     if (auto r = weakReady.lock()) r->visible = true;
   });
-  ready->setFrameHook(37, [this, weakReady] {
-    fGo();
-    if (_Stage) _Stage->hideInfos(true);
+  ready->setFrameHook(37, guarded([weakReady](MicroGame& g) {
+    g.fGo();
+    if (g._Stage) g._Stage->hideInfos(true);
     if (auto r = weakReady.lock()) r->stop();
-  });
+  }));
 }
 
 void MicroGame::fGo() {
@@ -277,7 +287,7 @@ void MicroGame::enterWinState() {
     }
     st->affiche_infos();
   });
-  over->setFrameHook(50, [this, st, weak] {
+  over->setFrameHook(50, guarded([st, weak](MicroGame& g) {
     auto o = weak.lock();
     if (!o) return;
     st->gameWin += 1;
@@ -288,9 +298,9 @@ void MicroGame::enterWinState() {
       winlife = true;
     }
     o->values["winlife"] = winlife;
-    wireResultButtons(*o, [st, winlife] { st->changeGame(winlife); });
+    g.wireResultButtons(*o, [st, winlife] { st->changeGame(winlife); });
     o->stop();
-  });
+  }));
   over->play();
 }
 
@@ -306,12 +316,12 @@ void MicroGame::enterLoseState() {
     st->affiche_infos();
   }
   over->setFrameHook(2, [st] { st->playSfx("sfx_lose"); });
-  over->setFrameHook(40, [this, st, weak] {
+  over->setFrameHook(40, guarded([st, weak](MicroGame& g) {
     auto o = weak.lock();
     if (!o) return;
-    wireResultButtons(*o, [st] { st->checkGameOver(); });
+    g.wireResultButtons(*o, [st] { st->checkGameOver(); });
     o->stop();
-  });
+  }));
   over->play();
 }
 

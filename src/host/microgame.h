@@ -74,6 +74,7 @@ class MicroGame : public View {
   void wireResultButtons(View& overlay, std::function<void()> pass);
   ViewPtr overlay(const char* name, const char* className);
   void logResult(bool won);
+  std::function<void()> guarded(std::function<void(MicroGame&)> fn);
 
   int number_;
   bool finishCalled_ = false;

@@ -42,7 +42,7 @@ bool parseTrain(const std::string& s, TrainStart& out) {
 }
 
 // Accepts http(s)://host[...]; the stored form has no trailing "/".
-bool parseServer(const std::string& s, std::string& out) {
+bool parseServerImpl(const std::string& s, std::string& out) {
   std::string l = lower(s);
   size_t start;
   if (l.rfind("https://", 0) == 0)
@@ -136,7 +136,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!endsWithPng(v)) return fail("--screenshot: '" + v + "' does not end in .png");
       o.screenshotFile = v;
     } else if (name == "--server") {
-      if (!parseServer(v, o.serverUrl))
+      if (!parseServerImpl(v, o.serverUrl))
         return fail("--server: '" + v + "' is not an http:// or https:// address");
     } else if (name == "--data-dir") {
       o.dataDir = v;
@@ -197,6 +197,8 @@ std::string usageText() {
          "\n"
          "In the window, F11 toggles fullscreen and Escape is the back key.\n";
 }
+
+bool parseServerUrl(const std::string& s, std::string& out) { return parseServerImpl(s, out); }
 
 std::string defaultDataDir(const char* xdgDataHome, const char* home) {
   if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/ozzel-fiesta";

@@ -40,6 +40,9 @@ struct ParseResult {
 ParseResult parseOptions(const std::vector<std::string>& args);
 ParseResult parseOptions(int argc, const char* const* argv);
 
+// An http:// or https:// address with a host; `out` gets it without a trailing "/".
+bool parseServerUrl(const std::string& s, std::string& out);
+
 std::string usageText();
 std::string versionText();  // "ozzel-fiesta 1.6"
 
