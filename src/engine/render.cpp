@@ -455,8 +455,7 @@ Renderer::~Renderer() {
   for (auto& [id, e] : impl_->external) forgetTo_->forget(id);
 }
 
-void Renderer::render(View& root, Compositor& out, const Matrix& stageToDevice, int pixelWidth,
-                      int pixelHeight, Rgba clear) {
+Renderer::Impl& Renderer::startFrame(View& root, Compositor& out) {
   stats_ = {};
   Impl& im = *impl_;
   ++im.frame;
@@ -465,6 +464,12 @@ void Renderer::render(View& root, Compositor& out, const Matrix& stageToDevice, 
   im.forgetTo = forgetTo_ ? forgetTo_ : &out;
   im.masks.clear();
   im.collectMasks(root);
+  return im;
+}
+
+void Renderer::render(View& root, Compositor& out, const Matrix& stageToDevice, int pixelWidth,
+                      int pixelHeight, Rgba clear) {
+  Impl& im = startFrame(root, out);
   out.begin(pixelWidth, pixelHeight, clear);
   im.visit(root, stageToDevice, 1, ColorTransform{}, out);
   im.sweep();
@@ -472,14 +477,7 @@ void Renderer::render(View& root, Compositor& out, const Matrix& stageToDevice, 
 }
 
 void Renderer::compose(View& v, Compositor& out, const Matrix& m) {
-  stats_ = {};
-  Impl& im = *impl_;
-  ++im.frame;
-  im.stats = &stats_;
-  im.frameOut = &out;
-  im.forgetTo = forgetTo_ ? forgetTo_ : &out;
-  im.masks.clear();
-  im.collectMasks(v);
+  Impl& im = startFrame(v, out);
   im.content(v, m, 1, ColorTransform{}, out);
   im.sweep();
 }

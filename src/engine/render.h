@@ -83,6 +83,7 @@ class Renderer {
   struct Impl;
 
  private:
+  Impl& startFrame(View& root, Compositor& out);
   std::unique_ptr<Impl> impl_;
   RenderStats stats_;
   Compositor* forgetTo_ = nullptr;
