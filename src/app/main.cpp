@@ -8,6 +8,7 @@
 #include "app/showcase.h"
 #include "host/assets.h"
 #include "host/mainstage.h"
+#include "platform/file_video.h"
 #include "platform/http_curl.h"
 #include "platform/options.h"
 #include "platform/run.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
       &warning);
   if (!warning.empty()) std::fprintf(stderr, "ozzel-fiesta: %s\n", warning.c_str());
   oz::platform::CurlHttpClient http(15000);
+  oz::platform::FileVideoPlayer video(assets);
   oz::tools::install();
   return oz::platform::run(options, [&](oz::Stage& stage, oz::AudioDevice* audio) {
     oz::host::HostConfig cfg;
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
     cfg.platformText = options.platform.empty() ? "WEB" : options.platform;
     cfg.assetDir = assets;
     cfg.http = &http;
+    cfg.video = &video;
     cfg.audio = audio;
     cfg.noTutorial = options.headless && options.replayFile.empty();
     if (options.train) {

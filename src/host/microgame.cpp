@@ -133,14 +133,17 @@ void MicroGame::wireInstructionPanel() {
       std::string address = _Stage->URLLoadObj + "videos/ozzel_tuto_" +
                             std::to_string(_Stage->GameTyp) + kVideoExtension;
       std::weak_ptr<View> again = help;
-      // Whenever the video completes it is played again from its start.
-      std::function<void()> loop;
-      auto replay = std::make_shared<std::function<void()>>();
-      *replay = [video, address, again, replay] {
-        if (again.expired() || !again.lock()->onStage()) return;
-        video->play(address, *replay);
+      // Whenever the video completes it is played again from its start. The panel owns
+      // the loop; the loop holds the panel and itself only weakly.
+      auto loop = std::make_shared<std::function<void()>>();
+      std::weak_ptr<std::function<void()>> weakLoop = loop;
+      *loop = [video, address, again, weakLoop] {
+        auto panel = again.lock();
+        auto self = weakLoop.lock();
+        if (panel && self && panel->onStage()) video->play(address, *self);
       };
-      video->play(address, *replay);
+      help->values["videoLoop"] = loop;
+      video->play(address, *loop);
       help->addListener(EventType::RemovedFromStage, "video.leave", [video](Event&) {
         video->stop();
       });

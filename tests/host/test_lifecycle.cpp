@@ -136,8 +136,21 @@ TEST(LifeCycle, WithoutTutorialReadyStartsAfterTheMascotSlideAndPlayAtFrame37) {
   EXPECT_TRUE(h.main->infos()->visible);
 }
 
+// Finds no video, like the desktop's player, and remembers what it was asked for.
+struct NoVideo : VideoPlayer {
+  std::vector<std::string> asked;
+  bool play(const std::string& address, std::function<void()>) override {
+    asked.push_back(address);
+    return false;
+  }
+  void stop() override {}
+};
+
 TEST(LifeCycle, HelpPanelShowsTheInstructionInTheLanguageAndWaitsForPass) {
-  Host h(phone());
+  NoVideo video;
+  host::HostConfig cfg = phone();
+  cfg.video = &video;
+  Host h(cfg);
   h.ticks(2);
   h.main->Player.language = "en";
   h.main->clipGames->gotoAndStop("reset");
@@ -148,6 +161,8 @@ TEST(LifeCycle, HelpPanelShowsTheInstructionInTheLanguageAndWaitsForPass) {
   auto* txt = dynamic_cast<TextField*>(t2->getChildByName("txt").get());
   ASSERT_TRUE(txt);
   EXPECT_EQ(txt->text(), h.main->tabLangueHelp.at("en")[49]);
+  ASSERT_FALSE(video.asked.empty());
+  EXPECT_EQ(video.asked.back(), "videos/ozzel_tuto_50.webm");  // URLLoadObj is "" on phones
   EXPECT_FALSE(h.main->infos()->visible);
   h.ticks(120);
   EXPECT_FALSE(g->game_play);  // the panel waits for its pass button
