@@ -145,7 +145,7 @@ void game1::stopHandlers() {
 }
 
 void game1::onLoseState() {
-  if (auto rideaux = part("rideaux")) rideaux->gotoAndStop("close");
+  if (auto rideaux = part("rideaux")) rideaux->gotoAndPlay("close");
 }
 
 void game1::onLeave() { stopHandlers(); }

@@ -150,4 +150,21 @@ void MainStage::enterEndScreen(bool finished) {
   Bouton->setButton(again, [this](View&, Event*) { startRun(); });
 }
 
+// The break after a bonus life: its play button goes back to the game screen.
+void MainStage::enterAdvertBreak() {
+  addScreenObject(seaBackground());
+  auto p = panel(520, 360);
+  p->name = "pub_panel";
+  addScreenObject(p);
+  p->addChild(label("+1", 64, Rgba::hex(0xff6f61), -150, 500));
+  auto play = bubbleButton("bt_play", "▶", 60);
+  play->y = 60;
+  p->addChild(play);
+  if (auto menu = getChildByName("bt_menu")) menu->visible = false;
+  Bouton->setButton(play, [this](View&, Event*) {
+    interlife = false;
+    gotoScreen("game");
+  });
+}
+
 }  // namespace oz::host

@@ -176,6 +176,7 @@ void MainStage::buildScreens() {
         case screen::kSelect: enterSelectScreen(); break;
         case screen::kGameover: enterEndScreen(false); break;
         case screen::kFinish: enterEndScreen(true); break;
+        case screen::kPub2: enterAdvertBreak(); break;
         default: break;
       }
       if (logs_) bringToFront(logs_.get());

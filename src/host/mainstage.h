@@ -206,6 +206,7 @@ class MainStage : public View {
   void startRunFresh();
   void enterSelectScreen();
   void enterEndScreen(bool finished);
+  void enterAdvertBreak();
   // Objects a screen's set-up places itself; they go when another screen is entered.
   void addScreenObject(const ViewPtr& v);
 

@@ -1,6 +1,8 @@
 // The start-up screens and the micro-game life cycle, driven headless on the tick clock.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "host_fixture.h"
 
 using namespace oz;
@@ -19,6 +21,14 @@ class TestGame : public host::MicroGame {
   void onWinState() override { _Stage->level_score = points; }
 };
 host::GameClass<TestGame> reg(50);
+
+// A second one, so that a series has more than one micro-game.
+struct Game49 : host::MicroGame {
+  Game49() : MicroGame(49) {}
+  void setup() override {}
+  void onWinState() override { _Stage->level_score = 10; }
+};
+host::GameClass<Game49> reg49(49);
 
 host::HostConfig phone(std::string server = "") {
   host::HostConfig c;
@@ -305,4 +315,42 @@ TEST(LifeCycle, ButtonsOfAnOverlayDoNothingBeforeItsLastFrame) {
   int before = static_cast<int>(h.main->tabGame.size());
   h.click(g->find("win.bt_pass"));
   EXPECT_EQ(static_cast<int>(h.main->tabGame.size()), before);
+}
+
+TEST(Run, TenthWinInARunLeadsToTheBonusHeartTheBreakAndBackToPlay) {
+  Host h(phone());
+  h.ticks(2);
+  ASSERT_EQ(h.main->tabGame.size(), 2u);
+  h.main->gameWin = 9;
+  auto* g = playToResult(h, true);
+  EXPECT_EQ(h.main->life, 4);
+  h.click(g->find("win.bt_pass"));
+  EXPECT_EQ(h.main->tabGame.size(), 1u);
+  EXPECT_EQ(h.main->clipGames->currentLabel(), "lifeup");
+  EXPECT_EQ(h.game(), nullptr);
+  ASSERT_GE(h.until([&] { return h.main->currentLabel() == "pub2"; }, 200), 0);
+  EXPECT_TRUE(h.main->interlife);
+  EXPECT_EQ(h.eventsWith("\"name\":\"yeeha\"").size(), 1u);
+  h.click(h.main->find("pub_panel.bt_play"));
+  EXPECT_EQ(h.main->currentLabel(), "game");
+  EXPECT_FALSE(h.main->interlife);
+  ASSERT_TRUE(h.game());
+  EXPECT_EQ(h.main->gameWin, 0);  // entering the game screen restarts the count
+}
+
+TEST(Run, EverySeriesPlaysEachMicroGameOnceThenFinishesWithTheLifeBonus) {
+  Host h(phone());
+  h.ticks(2);
+  std::set<int> played;
+  played.insert(h.main->GameTyp);
+  auto* g = playToResult(h, false);
+  h.click(g->find("lose.bt_pass"));
+  ASSERT_TRUE(h.game());
+  played.insert(h.main->GameTyp);
+  g = playToResult(h, true);
+  h.click(g->find("win.bt_pass"));
+  EXPECT_EQ(played, (std::set<int>{49, 50}));
+  EXPECT_EQ(h.main->currentLabel(), "finish");
+  EXPECT_EQ(h.main->level, 2);
+  EXPECT_EQ(h.main->score, h.main->level_score + 2 * 500);  // two lives left
 }
