@@ -422,6 +422,18 @@ TEST(SvgImport, ViewTreeKeepsDocumentOrderAndNames) {
   EXPECT_TRUE(v->find("a.b"));
 }
 
+TEST(SvgImport, DataNameGivesARepeatedInstanceNameWhileIdsStayUnique) {
+  ViewPtr v = load(R"svg(
+    <g id="t1"><text data-name="txt" id="t1_txt" y="20">a</text></g>
+    <g id="t2"><text data-name="txt" y="20">b</text></g>
+    <rect id="zone" data-name="hit" width="4" height="4"/>)svg");
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(std::dynamic_pointer_cast<TextField>(v->find("t1.txt")));
+  EXPECT_TRUE(std::dynamic_pointer_cast<TextField>(v->find("t2.txt")));
+  EXPECT_TRUE(v->getChildByName("hit"));
+  EXPECT_FALSE(v->getChildByName("zone"));
+}
+
 TEST(SvgImport, RootUsesViewBoxUnits) {
   SvgError err;
   Document d = Document::parseString(
