@@ -5,7 +5,8 @@
 // How the drawing maps onto views:
 // - The root <svg> is a view whose coordinates are the viewBox units (960 x 640 for a
 //   screen); a viewBox origin other than (0, 0) becomes the root's x and y.
-// - An element with an `id` becomes a view of that name (groups, shapes, texts, images);
+// - An element with an `id` (or a `data-name`, for a name that repeats within a file)
+//   becomes a view of that name (groups, shapes, texts, images);
 //   its `transform` gives x, y, scaleX, scaleY and rotation (a skew, which a view cannot
 //   hold, is applied to its content instead), `opacity` gives its alpha, and
 //   `display:none` / `visibility:hidden` make it invisible (it is still built, so code
