@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   if (!warning.empty()) std::fprintf(stderr, "ozzel-fiesta: %s\n", warning.c_str());
   oz::platform::CurlHttpClient http(15000);
   oz::platform::FileVideoPlayer video(assets);
+  if (options.headless) http.setWaitPerPoll(1000 / 30);
   oz::tools::install();
   return oz::platform::run(options, [&](oz::Stage& stage, oz::AudioDevice* audio) {
     oz::host::HostConfig cfg;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <vector>
 
 namespace oz::platform {
@@ -81,6 +82,17 @@ void CurlHttpClient::poll() {
   auto* multi = static_cast<CURLM*>(multi_);
   int running = 0;
   curl_multi_perform(multi, &running);
+  if (waitMs_ > 0) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs_);
+    while (running > 0 && static_cast<size_t>(running) == requests_.size()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      until - std::chrono::steady_clock::now())
+                      .count();
+      if (left <= 0) break;
+      curl_multi_poll(multi, nullptr, 0, static_cast<int>(left), nullptr);
+      curl_multi_perform(multi, &running);
+    }
+  }
   int left = 0;
   std::vector<std::pair<std::function<void(const HttpResult&)>, HttpResult>> finished;
   while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {

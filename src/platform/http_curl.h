@@ -18,11 +18,16 @@ class CurlHttpClient : public HttpClient {
   void cancel(uint64_t id) override;
   void poll() override;
   size_t pending() const { return requests_.size(); }
+  // Headless runs have no wall clock to wait on: each poll with requests out may wait up
+  // to this long for the network, so a run against a real server gets its answers
+  // instead of timing out in a few milliseconds of ticks. 0 (the window): never waits.
+  void setWaitPerPoll(int ms) { waitMs_ = ms; }
 
  private:
   struct Request;
   void* multi_;
   long timeoutMs_;
+  int waitMs_ = 0;
   uint64_t nextId_ = 1;
   std::map<uint64_t, std::unique_ptr<Request>> requests_;
 };
