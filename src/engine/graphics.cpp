@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/cairo_path.h"
@@ -235,15 +237,32 @@ void applyStroke(cairo_t* cr, const Stroke& s) {
   cairo_set_miter_limit(cr, s.miterLimit);
 }
 
+namespace {
+std::atomic<uint64_t> contentIds{0};
+}
+
+Graphics& Graphics::operator=(const Graphics& other) {
+  if (this == &other) return *this;
+  uint64_t was = version_;
+  shapes_ = other.shapes_;
+  contentId_ = other.contentId_;
+  boundsValid_ = other.boundsValid_;
+  bounds_ = other.bounds_;
+  version_ = std::max(was, other.version_) + 1;
+  return *this;
+}
+
 void Graphics::clear() {
   shapes_.clear();
   ++version_;
+  contentId_ = ++contentIds;
   boundsValid_ = false;
 }
 
 void Graphics::add(Shape s) {
   shapes_.push_back(std::move(s));
   ++version_;
+  contentId_ = ++contentIds;
   boundsValid_ = false;
 }
 

@@ -116,6 +116,10 @@ struct Shape {
 // which is what invalidates the view's cached picture.
 class Graphics {
  public:
+  Graphics() = default;
+  Graphics(const Graphics&) = default;
+  // Taking other content is a change of this one: its version moves on.
+  Graphics& operator=(const Graphics& other);
   void clear();
   void add(Shape s);
   // Convenience for code-drawn art.
@@ -125,6 +129,9 @@ class Graphics {
   const std::vector<Shape>& shapes() const { return shapes_; }
   bool empty() const { return shapes_.empty(); }
   uint64_t version() const { return version_; }
+  // Names the content: copies share it, and any change gives a new one, so views built
+  // from the same artwork can share one cached picture. 0 for no content yet.
+  uint64_t contentId() const { return contentId_; }
 
   // Geometry in the view's own coordinates. Both look at the real outline (fill area and
   // stroke width), whatever the opacity, so transparent shapes still work as hit zones.
@@ -134,6 +141,7 @@ class Graphics {
  private:
   std::vector<Shape> shapes_;
   uint64_t version_ = 0;
+  uint64_t contentId_ = 0;
   mutable bool boundsValid_ = false;
   mutable Rect bounds_;
 };

@@ -159,6 +159,14 @@ struct Renderer::Impl {
   std::unordered_map<const View*, Own> own;
   std::unordered_map<const View*, Bake> bakes;
   std::unordered_map<uint64_t, External> external;
+  // Pictures of shapes by content id: views showing the same artwork at about the same
+  // scale draw one picture (a screen built again draws what it drew before).
+  struct Shared {
+    double wantedScale = 0, scale = 0;
+    int ox = 0, oy = 0;
+    std::weak_ptr<Raster> raster;
+  };
+  std::unordered_map<std::string, std::vector<Shared>> shared;
   std::vector<const View*> masks;
   int64_t frame = 0;
   int bakeDepth = 0;
@@ -167,8 +175,9 @@ struct Renderer::Impl {
   Compositor* frameOut = nullptr;  // the compositor of the frame (not an offscreen one)
   Compositor* forgetTo = nullptr;
 
+  // Tells the compositor a picture is gone, unless another entry still draws it.
   void forget(const RasterPtr& r) {
-    if (r && forgetTo) forgetTo->forget(r->id());
+    if (r && r.use_count() == 1 && forgetTo) forgetTo->forget(r->id());
   }
 
   template <class E>
@@ -279,7 +288,8 @@ struct Renderer::Impl {
 
   // A raster of the box, reusing the old one when the size is unchanged.
   RasterPtr surfaceFor(RasterPtr old, const PixelBox& box) {
-    if (old && old->width() == box.w && old->height() == box.h) {
+    // A picture other views share is never drawn over.
+    if (old && old.use_count() == 1 && old->width() == box.w && old->height() == box.h) {
       clearSurface(old->surface());
       return old;
     }
@@ -287,7 +297,53 @@ struct Renderer::Impl {
     return std::make_shared<Raster>(box.w, box.h);
   }
 
+  // What a view's own picture shows, as a key: plain shapes by their content id, text by
+  // its text, format and box. "" when the picture is the view's own business.
+  static std::string sharedKey(const View& v, Kind kind) {
+    if (kind == Kind::Shapes) {
+      if (v.contentVersion() != v.graphics.version() || !v.graphics.contentId()) return {};
+      return "g" + std::to_string(v.graphics.contentId());
+    }
+    if (kind != Kind::Text) return {};
+    const auto& t = static_cast<const TextField&>(v);
+    if (!v.graphics.empty()) return {};
+    const TextFormat& f = t.format();
+    std::string key = "t";
+    auto num = [&key](double d) {
+      key += std::to_string(d);
+      key += ',';
+    };
+    key += f.font + ',';
+    for (double d : {f.size, f.bold ? 1.0 : 0.0, f.color.r, f.color.g, f.color.b, f.color.a,
+                     double(int(f.align)), f.outlineWidth, f.outlineColor.r, f.outlineColor.g,
+                     f.outlineColor.b, f.outlineColor.a, f.lineSpacing, t.boxWidth(),
+                     t.boxHeight(), t.multiline() ? 1.0 : 0.0})
+      num(d);
+    key += t.text();
+    return key;
+  }
+
+  bool adoptShared(View& v, Own& e, double s) {
+    std::string key = sharedKey(v, e.kind);
+    if (key.empty()) return false;
+    auto it = shared.find(key);
+    if (it == shared.end()) return false;
+    for (const Shared& p : it->second) {
+      RasterPtr r = p.raster.lock();
+      if (!r || drifted(s, p.wantedScale)) continue;
+      if (e.raster != r) forget(e.raster);
+      e.raster = std::move(r);
+      e.valid = true;
+      e.version = v.contentVersion();
+      e.wantedScale = p.wantedScale;
+      e.scale = p.scale, e.ox = p.ox, e.oy = p.oy;
+      return true;
+    }
+    return false;
+  }
+
   void rasterise(View& v, Own& e, double s) {
+    if (adoptShared(v, e, s)) return;
     e.valid = true;
     e.version = v.contentVersion();
     e.wantedScale = s;
@@ -310,6 +366,8 @@ struct Renderer::Impl {
       if (e.kind == Kind::Text) cv.drawText(static_cast<TextField&>(v));
     }
     ++stats->rasterised;
+    if (std::string key = sharedKey(v, e.kind); !key.empty())
+      shared[key].push_back({s, e.scale, e.ox, e.oy, e.raster});
   }
 
   // Bounds of what v's subtree draws, in v's own coordinates mapped by m.
@@ -436,6 +494,10 @@ struct Renderer::Impl {
       forget(kv.second.raster);
       return true;
     });
+    for (auto it = shared.begin(); it != shared.end();) {
+      std::erase_if(it->second, [](const Shared& p) { return p.raster.expired(); });
+      it = it->second.empty() ? shared.erase(it) : std::next(it);
+    }
     std::erase_if(external, [&](auto& kv) {
       if (!kv.second.raster.expired() && frame - kv.second.lastFrame <= kKeepFrames) return false;
       if (forgetTo) forgetTo->forget(kv.first);

@@ -900,6 +900,9 @@ struct Node {
   bool visible = true;
   // Group
   std::vector<Shape> shapes;
+  // The shapes as one Graphics, made on first build: every view built from this node
+  // copies it, so they share its content id (and the renderer their picture).
+  mutable std::optional<Graphics> graphics;
   std::vector<NodePtr> children;
   struct State {
     std::string label;
@@ -1817,7 +1820,16 @@ thread_local std::vector<std::string> tBuilding;
 ViewPtr instantiate(const ImplPtr& doc, const Node& n);
 
 void fillView(const ImplPtr& doc, const Node& n, View& v) {
-  for (const Shape& s : n.shapes) v.graphics.add(s);
+  if (!n.shapes.empty()) {
+    if (!n.graphics) {
+      n.graphics.emplace();
+      for (const Shape& s : n.shapes) n.graphics->add(s);
+    }
+    if (v.graphics.empty())
+      v.graphics = *n.graphics;
+    else
+      for (const Shape& s : n.shapes) v.graphics.add(s);
+  }
   for (const NodePtr& c : n.children)
     if (ViewPtr cv = instantiate(doc, *c)) v.addChild(cv);
   int frames = std::max<int>(n.frames, static_cast<int>(n.states.size()));

@@ -286,7 +286,6 @@ void View::takeContentFrom(View& other) {
   frame_ = other.frame_;
   auto kids = other.children_;
   for (auto& c : kids) addChild(c);
-  invalidateContent();
 }
 
 void View::updateStateContent() {

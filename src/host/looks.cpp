@@ -32,7 +32,11 @@ bool ArtLook::loadArt(std::string_view file) {
   svg::Document doc = svg::Document::cachedFile(assetPath("art/lib/" + std::string(file) + ".svg"));
   ViewPtr art = doc ? doc.build() : nullptr;
   if (!art) return false;
-  for (const Shape& s : art->graphics.shapes()) graphics.add(s);
+  // A copy keeps the artwork's content id: every instance shares one cached picture.
+  if (graphics.empty())
+    graphics = art->graphics;
+  else
+    for (const Shape& s : art->graphics.shapes()) graphics.add(s);
   while (art->numChildren() > 0) addChild(art->childAt(0));
   rest_.clear();
   remember(*this, "");

@@ -274,6 +274,45 @@ TEST(Render, SteadySceneUsesTheCacheUntilShapesOrScaleChange) {
   EXPECT_EQ(r.stats().rasterised, 3);
 }
 
+TEST(Render, CopiesOfTheSameArtworkShareOnePictureUntilOneChanges) {
+  auto root = View::create();
+  Graphics art;
+  art.fillCircle(10, 10, 8, Rgba::hex(0x9b5de5));
+  auto make = [&](double x) {
+    auto v = View::create();
+    v->graphics = art;  // as every view built from one piece of artwork
+    v->x = x;
+    root->addChild(v);
+    return v;
+  };
+  auto a = make(0), b = make(30);
+  Renderer r;
+  CountingCompositor out;
+  r.render(*root, out, Matrix{}, 100, 40);
+  EXPECT_EQ(r.stats().rasterised, 1);
+  ASSERT_EQ(out.drawn.size(), 2u);
+  EXPECT_EQ(out.drawn[0], out.drawn[1]);
+
+  // A screen built again draws what the old one drew.
+  root->removeChild(b.get());
+  b.reset();
+  auto again = make(60);
+  r.render(*root, out, Matrix{}, 100, 40);
+  EXPECT_EQ(r.stats().rasterised, 0);
+  EXPECT_TRUE(out.forgotten.empty()) << "the picture is still drawn";
+
+  // Changing one copy gives it its own picture; the other keeps the shared one.
+  again->graphics.fillRect(0, 0, 4, 4, Rgba::hex(0xffffff));
+  r.render(*root, out, Matrix{}, 100, 40);
+  EXPECT_EQ(r.stats().rasterised, 1);
+  ASSERT_EQ(out.drawn.size(), 2u);
+  EXPECT_NE(out.drawn[0], out.drawn[1]);
+  // Very different scales do not share.
+  a->scaleX = a->scaleY = 2;
+  r.render(*root, out, Matrix{}, 100, 40);
+  EXPECT_EQ(r.stats().rasterised, 1);
+}
+
 TEST(Render, RemovedViewsAreForgotten) {
   auto root = View::create();
   auto a = rectView(0, 0, 10, 10, Rgba::hex(0xff0000));
