@@ -166,6 +166,11 @@ void HttpServer::routes() {
   });
 
   http_->Get("/scoreSave.php", [this](const httplib::Request& req, httplib::Response& res) {
+    // HEAD reaches GET handlers too: it must not count a run or change an account.
+    if (req.method == "HEAD") {
+      set_text(res, 405, "use GET");
+      return;
+    }
     const Reply r = service_.handle(req.params, req.remote_addr);
     set_text(res, r.status, r.body);
   });

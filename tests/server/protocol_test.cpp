@@ -12,6 +12,18 @@ TEST_F(ScoresTest, ConnectionCheckAndRunStartAnswerOk) {
   EXPECT_EQ(ok({{"service", "6"}}), "ok");
 }
 
+TEST_F(ScoresTest, HeadRequestsRunNoService) {
+  create("bob", "pw");
+  httplib::Client c("127.0.0.1", server().port());
+  auto head = c.Head("/scoreSave.php?service=3&pseudo=carol&password=x&uid=");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->status, 405);
+  // carol was not created: creating her now works.
+  EXPECT_EQ(ok({{"service", "3"}, {"pseudo", "carol"}, {"password", "x"}, {"plateform", "0"},
+                {"version", "1.6"}, {"score", "0"}, {"uid", ""}, {"sauvegarde", ""}}),
+            "0");
+}
+
 TEST_F(ScoresTest, CreationAndLoginAnswerTheGamesTexts) {
   EXPECT_EQ(create("alice", "secret"), "0");
   EXPECT_EQ(create("alice", "other"), "1");
