@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/library.h"
@@ -481,6 +482,7 @@ void MainStage::enterGameScreen() {
   }
   setupContainer(clipGames);
   clipGames->gotoAndStop("game1");
+  if (currentFrame() != screen::kGame) return;  // the micro-game could not be made
   affiche_infos();
   if (auto menu = screenChild("bt_menu")) {
     // Back to the main menu once it exists; until then, a new run.
@@ -556,7 +558,10 @@ void MainStage::setupContainer(const ViewPtr& games) {
     auto made = std::dynamic_pointer_cast<MicroGame>(Library::instance().create(nom));
     gameClip = made;
     if (!made) {
+      // Only reachable by asking for one (--train): say so and offer those that exist.
+      std::fprintf(stderr, "ozzel-fiesta: micro-game %d is not in this build\n", GameTyp);
       setLogs("unknown micro-game " + nom);
+      if (Mode == "training") gotoScreen("select");
       return;
     }
     logEvent("game-start", {{"game", GameTyp}, {"level", made->lev}, {"mode", Mode}});

@@ -354,3 +354,20 @@ TEST(Run, EverySeriesPlaysEachMicroGameOnceThenFinishesWithTheLifeBonus) {
   EXPECT_EQ(h.main->level, 2);
   EXPECT_EQ(h.main->score, h.main->level_score + 2 * 500);  // two lives left
 }
+
+TEST(StartUp, TrainingOnAMicroGameThisBuildLacksOffersTheTrainingMenu) {
+  host::HostConfig cfg = phone();
+  cfg.trainGame = 7;
+  Host h(cfg);
+  h.ticks(2);
+  EXPECT_EQ(h.main->currentLabel(), "select");
+  EXPECT_EQ(h.game(), nullptr);
+  auto music = h.eventsWith("\"ev\":\"music\"");
+  ASSERT_FALSE(music.empty());
+  EXPECT_NE(music.back().find("Sophomore_Makeout.mp3"), std::string::npos);
+  // Its items start the micro-games that exist.
+  h.click(h.main->find("menu_cont.item50"));
+  EXPECT_EQ(h.main->currentLabel(), "game");
+  ASSERT_TRUE(h.game());
+  EXPECT_EQ(h.main->GameTyp, 50);
+}
