@@ -292,7 +292,7 @@ TEST_F(Game1Test, LeavingDuringTheResultDelayCancelsTheResult) {
 
 TEST(Game1Scene, RealArtHasThePartsTheRulesUse) {
   auto scene = testing::realScene(1);
-  if (!scene) GTEST_SKIP() << "art/games/game1.svg is not drawn yet";
+  ASSERT_TRUE(scene) << "art/games/game1.svg";
   auto raquette = scene->find("raquette");
   ASSERT_TRUE(raquette);
   auto catchZone = raquette->getChildByName("zone");

@@ -278,7 +278,7 @@ TEST_F(Game3Test, CountdownAtZeroLoses) {
 
 TEST(Game3Scene, RealArtHasThePartsTheRulesUse) {
   auto scene = testing::realScene(3);
-  if (!scene) GTEST_SKIP() << "art/games/game3.svg is not drawn yet";
+  ASSERT_TRUE(scene) << "art/games/game3.svg";
   auto zone = scene->find("zone");
   ASSERT_TRUE(zone);
   EXPECT_FALSE(zone->getBounds().empty());
