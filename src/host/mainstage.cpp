@@ -68,7 +68,7 @@ MainStage::MainStage(HostConfig config) : config_(std::move(config)) {
   previous_ = g_instance;
   g_instance = this;
   if (config_.assetDir.empty()) config_.assetDir = assetDir();
-  Bouton = makeButtons();
+  Bouton = std::make_unique<PlainButtons>();
 }
 
 std::unique_ptr<ButtonBehaviour> MainStage::makeButtons() {
@@ -81,7 +81,10 @@ MainStage::~MainStage() {
 }
 
 std::shared_ptr<MainStage> MainStage::create(HostConfig config) {
-  return std::make_shared<MainStage>(std::move(config));
+  auto m = std::make_shared<MainStage>(std::move(config));
+  // The button behaviour holds its scene weakly: it can only be made once owned.
+  m->Bouton = m->makeButtons();
+  return m;
 }
 
 MainStage* MainStage::instance() { return g_instance; }
@@ -433,7 +436,6 @@ void MainStage::startRun() {
     return;
   }
   gotoScreen("game");
-  if (currentFrame() == screen::kGame) return;
 }
 
 void MainStage::startTraining(int game, int trainLevel) {

@@ -414,3 +414,27 @@ TEST_F(SwitchTest, EffectsOffSilencesTheSwitchOwnNextReleaseSound) {
 }
 
 }  // namespace
+
+// The game's own Bouton, made by MainStage once installed, plays the button sounds from
+// the very first screen on.
+TEST(BoutonInstalled, ButtonsOfTheLoadingScreenPlayTheirSounds) {
+  tools::install();
+  auto stage = Stage::make();
+  platform::RecordingAudio audio;
+  host::HostConfig cfg;
+  cfg.audio = &audio;
+  auto main = host::MainStage::create(cfg);
+  main->setLoadingStep(1000);
+  stage->addChild(main);
+  main->start();
+  stage->runTick();
+  auto play = main->getChildByName("bt_play");
+  ASSERT_TRUE(play);
+  ASSERT_TRUE(play->visible);
+  Rect b = play->getBounds();
+  stage->postInput({InputEvent::Move, b.x + b.width / 2, b.y + b.height / 2});
+  stage->runTick();
+  ASSERT_FALSE(audio.sounds.empty());
+  EXPECT_EQ(audio.sounds.back().name, "water_drip");
+  host::MainStage::buttonFactory = nullptr;
+}
