@@ -1,6 +1,7 @@
 // ozzel-fiesta: the game in a window, or headless for tests and tools.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <SDL.h>  // on phones SDL renames main() to the entry point it calls itself
@@ -33,12 +34,17 @@ int main(int argc, char** argv) {
   }
   const oz::platform::Options& options = parsed.options;
   std::string assets = oz::host::assetDir();
+  if (!std::filesystem::is_directory(assets + "/art")) {
+    std::fprintf(
+        stderr,
+        "ozzel-fiesta: the game's files are missing from %s (OZ_ASSETS names another folder)\n",
+        assets.c_str());
+    return 1;
+  }
   if (options.showcase) {
-    return oz::platform::run(options,
-                             [&](oz::Stage& stage, oz::AudioDevice*) {
-                               oz::app::buildShowcase(stage, assets);
-                             },
-                             assets);
+    return oz::platform::run(
+        options, [&](oz::Stage& stage, oz::AudioDevice*) { oz::app::buildShowcase(stage, assets); },
+        assets);
   }
 
   std::string warning;
@@ -50,23 +56,26 @@ int main(int argc, char** argv) {
   oz::platform::FileVideoPlayer video(assets);
   if (options.headless) http.setWaitPerPoll(1000 / 30);
   oz::tools::install();
-  return oz::platform::run(options, [&](oz::Stage& stage, oz::AudioDevice* audio) {
-    oz::host::HostConfig cfg;
-    cfg.serverUrl = options.serverUrl.empty() ? settings.serverUrl : options.serverUrl;
-    cfg.appId = settings.appId;
-    cfg.platformText = options.platform.empty() ? "WEB" : options.platform;
-    cfg.assetDir = assets;
-    cfg.http = &http;
-    cfg.video = &video;
-    cfg.audio = audio;
-    cfg.noTutorial = options.headless && options.replayFile.empty();
-    if (options.train) {
-      cfg.trainGame = options.train->game;
-      cfg.trainLevel = options.train->level;
-    }
-    stage.addPoller("http", [&http] { http.poll(); });
-    auto host = oz::host::MainStage::create(cfg);
-    stage.addChild(host);
-    host->start();
-  }, assets);
+  return oz::platform::run(
+      options,
+      [&](oz::Stage& stage, oz::AudioDevice* audio) {
+        oz::host::HostConfig cfg;
+        cfg.serverUrl = options.serverUrl.empty() ? settings.serverUrl : options.serverUrl;
+        cfg.appId = settings.appId;
+        cfg.platformText = options.platform.empty() ? "WEB" : options.platform;
+        cfg.assetDir = assets;
+        cfg.http = &http;
+        cfg.video = &video;
+        cfg.audio = audio;
+        cfg.noTutorial = options.headless && options.replayFile.empty();
+        if (options.train) {
+          cfg.trainGame = options.train->game;
+          cfg.trainLevel = options.train->level;
+        }
+        stage.addPoller("http", [&http] { http.poll(); });
+        auto host = oz::host::MainStage::create(cfg);
+        stage.addChild(host);
+        host->start();
+      },
+      assets);
 }

@@ -10,16 +10,24 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-double linear(double t, double b, double c, double d) { return c * t / d + b; }
+double linear(double t, double b, double c, double d) {
+  return c * t / d + b;
+}
 
-double inQuad(double t, double b, double c, double d) { return t /= d, c * t * t + b; }
-double outQuad(double t, double b, double c, double d) { return t /= d, -c * t * (t - 2) + b; }
+double inQuad(double t, double b, double c, double d) {
+  return t /= d, c * t * t + b;
+}
+double outQuad(double t, double b, double c, double d) {
+  return t /= d, -c * t * (t - 2) + b;
+}
 double inOutQuad(double t, double b, double c, double d) {
   if ((t /= d / 2) < 1) return c / 2 * t * t + b;
   --t;
   return -c / 2 * (t * (t - 2) - 1) + b;
 }
-double inCubic(double t, double b, double c, double d) { return t /= d, c * t * t * t + b; }
+double inCubic(double t, double b, double c, double d) {
+  return t /= d, c * t * t * t + b;
+}
 double outCubic(double t, double b, double c, double d) {
   t = t / d - 1;
   return c * (t * t * t + 1) + b;
@@ -29,7 +37,9 @@ double inOutCubic(double t, double b, double c, double d) {
   t -= 2;
   return c / 2 * (t * t * t + 2) + b;
 }
-double inQuart(double t, double b, double c, double d) { return t /= d, c * t * t * t * t + b; }
+double inQuart(double t, double b, double c, double d) {
+  return t /= d, c * t * t * t * t + b;
+}
 double outQuart(double t, double b, double c, double d) {
   t = t / d - 1;
   return -c * (t * t * t * t - 1) + b;

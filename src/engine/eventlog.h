@@ -23,8 +23,7 @@ class LogValue {
   LogValue(std::nullptr_t) {}
   LogValue(bool b) : v_(b) {}
   template <std::integral T>
-    requires(!std::same_as<T, bool>)
-  LogValue(T i) {
+  requires(!std::same_as<T, bool>) LogValue(T i) {
     if constexpr (std::is_signed_v<T>)
       v_ = static_cast<int64_t>(i);
     else
@@ -50,8 +49,7 @@ class LogValue {
   struct ObjectBox {
     Object fields;
   };
-  std::variant<std::nullptr_t, bool, int64_t, uint64_t, double, std::string, ArrayBox,
-               ObjectBox>
+  std::variant<std::nullptr_t, bool, int64_t, uint64_t, double, std::string, ArrayBox, ObjectBox>
       v_{nullptr};
 };
 

@@ -33,8 +33,7 @@ Path& Path::cubicTo(double c1x, double c1y, double c2x, double c2y, double x, do
   cur_ = {x, y};
   return *this;
 }
-Path& Path::arcTo(double rx, double ry, double rot, bool largeArc, bool sweep, double x,
-                  double y) {
+Path& Path::arcTo(double rx, double ry, double rot, bool largeArc, bool sweep, double x, double y) {
   if (cmds_.empty()) moveTo(cur_.x, cur_.y);
   PathCmd c{PathCmd::Arc, rx, ry, rot, 0, x, y};
   c.large = largeArc;
@@ -81,8 +80,7 @@ namespace {
 
 // A tiny surface: the geometry queries only need a context, never pixels.
 cairo_t* scratchContext() {
-  static thread_local cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+  static thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   static thread_local cairo_t* cr = cairo_create(surface);
   return cr;
 }
@@ -92,8 +90,8 @@ void setShapePath(cairo_t* cr, const Shape& s) {
   cairo_matrix_t m = toCairo(s.transform);
   cairo_set_matrix(cr, &m);
   appendPath(cr, s.path);
-  cairo_set_fill_rule(cr, s.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                          : CAIRO_FILL_RULE_WINDING);
+  cairo_set_fill_rule(
+      cr, s.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   applyStroke(cr, s.stroke);
 }
 
@@ -205,10 +203,9 @@ cairo_pattern_t* makePattern(const Paint& p, double opacity) {
       return cairo_pattern_create_rgba(p.color.r, p.color.g, p.color.b, p.color.a * opacity);
     case PaintKind::Linear:
     case PaintKind::Radial: {
-      cairo_pattern_t* pat =
-          p.kind == PaintKind::Linear
-              ? cairo_pattern_create_linear(p.x1, p.y1, p.x2, p.y2)
-              : cairo_pattern_create_radial(p.fx, p.fy, 0, p.cx, p.cy, p.r);
+      cairo_pattern_t* pat = p.kind == PaintKind::Linear
+                                 ? cairo_pattern_create_linear(p.x1, p.y1, p.x2, p.y2)
+                                 : cairo_pattern_create_radial(p.fx, p.fy, 0, p.cx, p.cy, p.r);
       for (const GradientStop& s : p.stops) {
         cairo_pattern_add_color_stop_rgba(pat, s.offset, s.color.r, s.color.g, s.color.b,
                                           s.color.a * opacity);
@@ -333,8 +330,7 @@ bool Graphics::contains(Point p) const {
     double ux = p.x, uy = p.y;
     cairo_device_to_user(cr, &ux, &uy);
     if (s.fill.visible() || !s.stroke.paint.visible()) hit = cairo_in_fill(cr, ux, uy);
-    if (!hit && s.stroke.paint.visible() && s.stroke.width > 0)
-      hit = cairo_in_stroke(cr, ux, uy);
+    if (!hit && s.stroke.paint.visible() && s.stroke.width > 0) hit = cairo_in_stroke(cr, ux, uy);
   }
   cairo_identity_matrix(cr);
   cairo_new_path(cr);

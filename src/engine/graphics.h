@@ -13,8 +13,7 @@ namespace oz {
 struct Rgba {
   double r = 0, g = 0, b = 0, a = 1;  // 0..1, not premultiplied
   static Rgba hex(uint32_t rgb, double alpha = 1.0) {
-    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0,
-            alpha};
+    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
   }
   bool operator==(const Rgba&) const = default;
 };
@@ -32,8 +31,8 @@ enum class Spread { Pad, Reflect, Repeat };
 // `gradientMatrix` (SVG gradientTransform, and objectBoundingBox units already resolved).
 struct Paint {
   PaintKind kind = PaintKind::None;
-  Rgba color;                       // Solid
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // Linear: from (x1,y1) to (x2,y2)
+  Rgba color;                                    // Solid
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;         // Linear: from (x1,y1) to (x2,y2)
   double cx = 0, cy = 0, r = 0, fx = 0, fy = 0;  // Radial: centre, radius, focal point
   Spread spread = Spread::Pad;
   std::vector<GradientStop> stops;

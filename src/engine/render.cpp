@@ -316,8 +316,8 @@ struct Renderer::Impl {
     key += f.font + ',';
     for (double d : {f.size, f.bold ? 1.0 : 0.0, f.color.r, f.color.g, f.color.b, f.color.a,
                      double(int(f.align)), f.outlineWidth, f.outlineColor.r, f.outlineColor.g,
-                     f.outlineColor.b, f.outlineColor.a, f.lineSpacing, t.boxWidth(),
-                     t.boxHeight(), t.multiline() ? 1.0 : 0.0})
+                     f.outlineColor.b, f.outlineColor.a, f.lineSpacing, t.boxWidth(), t.boxHeight(),
+                     t.multiline() ? 1.0 : 0.0})
       num(d);
     key += t.text();
     return key;

@@ -51,17 +51,17 @@ class Compositor {
   virtual void begin(int pixelWidth, int pixelHeight, Rgba clear) = 0;
   // Draws the raster, mapped by `m` from raster pixels to device pixels, with its colours
   // multiplied by (mulR, mulG, mulB) and its opacity by `alpha`.
-  virtual void drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR,
-                          double mulG, double mulB) = 0;
+  virtual void drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR, double mulG,
+                          double mulB) = 0;
   // Rasters whose id is no longer used can be forgotten (GPU textures freed).
   virtual void forget(uint64_t /*rasterId*/) {}
   virtual void end() = 0;
 };
 
 struct RenderStats {
-  int views = 0;         // views visited
-  int draws = 0;         // drawRaster calls
-  int rasterised = 0;    // pictures (re)made this frame
+  int views = 0;       // views visited
+  int draws = 0;       // drawRaster calls
+  int rasterised = 0;  // pictures (re)made this frame
 };
 
 // Walks the display list and composes it. Keeps the cache of pictures between frames.

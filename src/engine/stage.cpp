@@ -34,9 +34,13 @@ Stage::~Stage() {
   if (currentStage == this) currentStage = previous_;
 }
 
-Stage* Stage::current() { return currentStage; }
+Stage* Stage::current() {
+  return currentStage;
+}
 
-std::shared_ptr<Stage> Stage::make() { return std::make_shared<Stage>(); }
+std::shared_ptr<Stage> Stage::make() {
+  return std::make_shared<Stage>();
+}
 
 void Stage::addTween(const ViewPtr& target, TweenParams params) {
   tweens_.add(target, std::move(params), timeMs());
@@ -52,9 +56,13 @@ void Stage::removePoller(std::string_view key) {
   std::erase_if(pollers_, [&](auto& p) { return p.first == key; });
 }
 
-void Stage::postInput(InputEvent e) { input_.push_back(std::move(e)); }
+void Stage::postInput(InputEvent e) {
+  input_.push_back(std::move(e));
+}
 
-void Stage::registerTimer(const std::shared_ptr<Timer>& t) { timers_.push_back(t); }
+void Stage::registerTimer(const std::shared_ptr<Timer>& t) {
+  timers_.push_back(t);
+}
 
 // ---- The tick ----
 

@@ -21,7 +21,9 @@ void Timer::start() {
   if (Stage* s = Stage::current()) s->registerTimer(shared_from_this());
 }
 
-void Timer::stop() { running_ = false; }
+void Timer::stop() {
+  running_ = false;
+}
 
 void Timer::reset() {
   running_ = false;

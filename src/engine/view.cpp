@@ -13,7 +13,9 @@ namespace {
 
 std::atomic<uint64_t> tickSeq{0};
 
-double clampChannel(double v) { return std::clamp(v, 0.0, 255.0); }
+double clampChannel(double v) {
+  return std::clamp(v, 0.0, 255.0);
+}
 
 int64_t currentTick() {
   // Frames entered between ticks (set-up code) advance in the next tick as usual.
@@ -50,9 +52,9 @@ Rgba ColorMatrix::apply(Rgba c) const {
   double out[4];
   for (int i = 0; i < 4; ++i) {
     const double* row = &m[i * 5];
-    out[i] = clampChannel(row[0] * in[0] + row[1] * in[1] + row[2] * in[2] + row[3] * in[3] +
-                          row[4]) /
-             255;
+    out[i] =
+        clampChannel(row[0] * in[0] + row[1] * in[1] + row[2] * in[2] + row[3] * in[3] + row[4]) /
+        255;
   }
   return {out[0], out[1], out[2], out[3]};
 }
@@ -86,15 +88,24 @@ std::optional<double> View::getProperty(std::string_view p) const {
 }
 
 bool View::setProperty(std::string_view p, double v) {
-  if (p == "x") x = v;
-  else if (p == "y") y = v;
-  else if (p == "scaleX") scaleX = v;
-  else if (p == "scaleY") scaleY = v;
-  else if (p == "rotation") rotation = v;
-  else if (p == "alpha") alpha = v;
-  else if (p == "width") setWidth(v);
-  else if (p == "height") setHeight(v);
-  else return false;
+  if (p == "x")
+    x = v;
+  else if (p == "y")
+    y = v;
+  else if (p == "scaleX")
+    scaleX = v;
+  else if (p == "scaleY")
+    scaleY = v;
+  else if (p == "rotation")
+    rotation = v;
+  else if (p == "alpha")
+    alpha = v;
+  else if (p == "width")
+    setWidth(v);
+  else if (p == "height")
+    setHeight(v);
+  else
+    return false;
   return true;
 }
 
@@ -118,7 +129,9 @@ int View::childIndex(const View* child) const {
   return -1;
 }
 
-View& View::addChild(ViewPtr child) { return addChildAt(std::move(child), children_.size()); }
+View& View::addChild(ViewPtr child) {
+  return addChildAt(std::move(child), children_.size());
+}
 
 View& View::addChildAt(ViewPtr child, size_t index) {
   if (!child || child.get() == this || child->contains(this)) return *this;
@@ -208,8 +221,10 @@ void View::setOnStage(bool on) {
   std::vector<ViewPtr> added, removed;
   markOnStage(on, added, removed);
   if (Stage* s = Stage::current()) {
-    if (on) s->viewsAttached(added);
-    else s->viewsDetached(removed);
+    if (on)
+      s->viewsAttached(added);
+    else
+      s->viewsDetached(removed);
   }
 }
 
@@ -239,8 +254,12 @@ std::string View::currentLabel() const {
   return best;
 }
 
-void View::play() { playing_ = true; }
-void View::stop() { playing_ = false; }
+void View::play() {
+  playing_ = true;
+}
+void View::stop() {
+  playing_ = false;
+}
 
 void View::gotoAndPlay(int frame) {
   playing_ = true;
@@ -262,8 +281,12 @@ void View::gotoAndStop(std::string_view label) {
   if (int f = frameOfLabel(label)) gotoAndStop(f);
 }
 
-void View::setFrameHook(int frame, FrameHook hook) { hooks_[frame] = std::move(hook); }
-void View::clearFrameHook(int frame) { hooks_.erase(frame); }
+void View::setFrameHook(int frame, FrameHook hook) {
+  hooks_[frame] = std::move(hook);
+}
+void View::clearFrameHook(int frame) {
+  hooks_.erase(frame);
+}
 
 void View::addStateContent(StateContent content) {
   stateContent_.push_back(std::move(content));
@@ -337,7 +360,9 @@ void View::advanceTimeline(int64_t tick) {
 
 // ---- Per-tick handlers ----
 
-uint64_t View::lastTickSeq() { return tickSeq.load(); }
+uint64_t View::lastTickSeq() {
+  return tickSeq.load();
+}
 
 void View::addTickHandler(std::string key, TickHandler handler) {
   for (auto& e : tick_)
@@ -358,9 +383,8 @@ bool View::hasTickHandler(std::string_view key) const {
 // ---- Timers ----
 
 std::shared_ptr<Timer> View::createTimer(double delayMs, std::function<void(Timer&)> onTimer) {
-  std::erase_if(timers_, [](const std::shared_ptr<Timer>& t) {
-    return !t->running() && t.use_count() == 1;
-  });
+  std::erase_if(
+      timers_, [](const std::shared_ptr<Timer>& t) { return !t->running() && t.use_count() == 1; });
   auto t = std::make_shared<Timer>(weak_from_this(), delayMs, std::move(onTimer));
   timers_.push_back(t);
   return t;
@@ -374,8 +398,7 @@ void View::addListener(EventType type, std::string key, Listener listener) {
 }
 
 void View::removeListener(EventType type, std::string_view key) {
-  std::erase_if(listeners_,
-                [&](const ListenerEntry& e) { return e.type == type && e.key == key; });
+  std::erase_if(listeners_, [&](const ListenerEntry& e) { return e.type == type && e.key == key; });
 }
 
 bool View::hasListener(EventType type, std::string_view key) const {
@@ -420,12 +443,20 @@ Matrix View::concatenatedMatrix() const {
   return m;
 }
 
-Point View::localToGlobal(Point p) const { return concatenatedMatrix().apply(p); }
-Point View::globalToLocal(Point p) const { return concatenatedMatrix().inverted().apply(p); }
+Point View::localToGlobal(Point p) const {
+  return concatenatedMatrix().apply(p);
+}
+Point View::globalToLocal(Point p) const {
+  return concatenatedMatrix().inverted().apply(p);
+}
 
-Rect View::ownBounds() const { return graphics.bounds(); }
+Rect View::ownBounds() const {
+  return graphics.bounds();
+}
 
-bool View::hitOwn(Point local) const { return graphics.contains(local); }
+bool View::hitOwn(Point local) const {
+  return graphics.contains(local);
+}
 
 namespace {
 // Bounds of v's subtree mapped by m (v's own coordinates to the target space).
@@ -450,8 +481,12 @@ Rect View::getBounds(const View* space) const {
   return r;
 }
 
-double View::width() const { return subtreeBounds(*this, localMatrix()).width; }
-double View::height() const { return subtreeBounds(*this, localMatrix()).height; }
+double View::width() const {
+  return subtreeBounds(*this, localMatrix()).width;
+}
+double View::height() const {
+  return subtreeBounds(*this, localMatrix()).height;
+}
 
 void View::setWidth(double w) {
   double base = subtreeBounds(*this, Matrix{}).width;

@@ -102,9 +102,9 @@ class View : public std::enable_shared_from_this<View> {
   std::string name;
   double x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, alpha = 1;
   bool visible = true;
-  bool mouseEnabled = true;   // the view's own shapes take the pointer
-  bool mouseChildren = true;  // children are targets in their own right
-  bool useHandCursor = false; // pointer shows a hand over the view
+  bool mouseEnabled = true;    // the view's own shapes take the pointer
+  bool mouseChildren = true;   // children are targets in their own right
+  bool useHandCursor = false;  // pointer shows a hand over the view
   // Anonymous pieces of artwork are not targets themselves: a hit on them goes to the
   // nearest interactive ancestor.
   bool interactive = true;

@@ -20,12 +20,12 @@ struct LevelRow {
 
 // Levels 1 to 6; above, the last formula row scaled by level_pourc.
 constexpr LevelRow kLevels[] = {
-    {6, 0, 5},     // 1
-    {7, 0, 6},     // 2
-    {9, 5, 90},    // 3
-    {9, 6, 100},   // 4
-    {9, 7, 120},   // 5
-    {9, 8, 140},   // 6
+    {6, 0, 5},    // 1
+    {7, 0, 6},    // 2
+    {9, 5, 90},   // 3
+    {9, 6, 100},  // 4
+    {9, 7, 120},  // 5
+    {9, 8, 140},  // 6
 };
 
 LevelRow levelRow(int lev, double level_pourc) {
@@ -137,7 +137,9 @@ void game1::raquetteTick() {
   raquette->x += (*mousex - raquette->x) / speed;
 }
 
-double game1::fingerX() const { return globalToLocal(_Stage->stage().pointer()).x; }
+double game1::fingerX() const {
+  return globalToLocal(_Stage->stage().pointer()).x;
+}
 
 void game1::stopHandlers() {
   removeTickHandler("ball");
@@ -148,6 +150,8 @@ void game1::onLoseState() {
   if (auto rideaux = part("rideaux")) rideaux->gotoAndPlay("close");
 }
 
-void game1::onLeave() { stopHandlers(); }
+void game1::onLeave() {
+  stopHandlers();
+}
 
 }  // namespace oz::games

@@ -22,8 +22,8 @@ class game1 : public host::MicroGame {
     int s = 1;           // side of the starting position, +1 or -1
   };
 
-  double speed = 5;              // the catcher's smoothing divisor
-  double speedy = 0;             // the ball's starting fall speed
+  double speed = 5;   // the catcher's smoothing divisor
+  double speedy = 0;  // the ball's starting fall speed
   double speedx = 0;
   double margex = 0;
   std::optional<double> mousex;  // the finger's x while it is down on the touch area

@@ -11,14 +11,14 @@ class game3 : public host::MicroGame {
  public:
   game3();
 
-  TimeBar bar;                       // the placed `barre` and its countdown
-  double size = 0;                   // balloon size, percent
-  double sizeMax = 0;                // size at which it bursts
-  double sizeDelta = 0;              // size one stroke adds
-  double cheat = 1;                  // stroke multiplier of the touch builds
-  double& Time = bar.Time;           // whole seconds left
-  double& TimeTotal = bar.TimeTotal; // seconds at the start
-  double timerStart = 0;             // clock at the start; after a burst, ms left
+  TimeBar bar;                        // the placed `barre` and its countdown
+  double size = 0;                    // balloon size, percent
+  double sizeMax = 0;                 // size at which it bursts
+  double sizeDelta = 0;               // size one stroke adds
+  double cheat = 1;                   // stroke multiplier of the touch builds
+  double& Time = bar.Time;            // whole seconds left
+  double& TimeTotal = bar.TimeTotal;  // seconds at the start
+  double timerStart = 0;              // clock at the start; after a burst, ms left
 
   // Scene parts.
   ViewPtr zone, pompe, ball;

@@ -46,7 +46,9 @@ void TimeBar::stop() {
   if (barre) barre->stop();
 }
 
-bool TimeBar::running() const { return timer_ && timer_->running(); }
+bool TimeBar::running() const {
+  return timer_ && timer_->running();
+}
 
 void TimeBar::rescale() {
   if (!jauge) return;

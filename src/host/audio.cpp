@@ -8,7 +8,9 @@ Audio::Audio(MainStage& host) : host_(host) {}
 
 Audio::~Audio() = default;
 
-AudioDevice* Audio::device() const { return host_.config().audio; }
+AudioDevice* Audio::device() const {
+  return host_.config().audio;
+}
 
 // The desktop and the phones carry their music with them, in the asset folder.
 std::string Audio::musicPath(const std::string& file) const {

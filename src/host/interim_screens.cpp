@@ -25,7 +25,11 @@ ViewPtr seaBackground() {
   sea.fill.stops = {{0, Rgba::hex(0x4fd1e8)}, {1, Rgba::hex(0x0b4f7c)}};
   bg->graphics.add(sea);
   Shape sand;
-  sand.path.moveTo(0, 590).cubicTo(240, 560, 720, 620, 960, 580).lineTo(960, 640).lineTo(0, 640).close();
+  sand.path.moveTo(0, 590)
+      .cubicTo(240, 560, 720, 620, 960, 580)
+      .lineTo(960, 640)
+      .lineTo(0, 640)
+      .close();
   sand.fill = Paint::solid(Rgba::hex(0xf6d79b));
   bg->graphics.add(sand);
   return bg;
@@ -122,9 +126,7 @@ void MainStage::enterSelectScreen() {
     auto cap = label(line, 20, kNavy, 30, 180, true);
     cap->x = b->x - 90;
     p->addChild(cap);
-    Bouton->setButton(b, [this, n](View&, Event*) {
-      startTraining(n, levelTrain);
-    });
+    Bouton->setButton(b, [this, n](View&, Event*) { startTraining(n, levelTrain); });
   }
   p->addChild(label("Level " + std::to_string(levelTrain), 28, kNavy, 150, 800));
 }
@@ -141,7 +143,8 @@ void MainStage::enterEndScreen(bool finished) {
   addScreenObject(p);
   p->addChild(label(finished ? "Bravo !" : "Game over", 52, kNavy, -185, 600));
   if (finished)
-    p->addChild(label(std::string("+").append(convertScore(bonus)), 30, Rgba::hex(0x3aa655), -100, 600));
+    p->addChild(
+        label(std::string("+").append(convertScore(bonus)), 30, Rgba::hex(0x3aa655), -100, 600));
   p->addChild(label(convertScore(score), 56, Rgba::hex(0xff6f61), -45, 600));
   p->addChild(label("Level " + std::to_string(level), 26, kNavy, 40, 600));
   auto again = bubbleButton("bt_reload", "↻", 55);

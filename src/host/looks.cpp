@@ -14,7 +14,9 @@
 
 namespace oz::host {
 
-std::string assetPath(const std::string& rel) { return assetDir() + "/" + rel; }
+std::string assetPath(const std::string& rel) {
+  return assetDir() + "/" + rel;
+}
 
 double span(int frame, int a, int b) {
   if (b <= a) return frame >= b ? 1 : 0;
@@ -52,7 +54,9 @@ void ArtLook::remember(View& v, const std::string& prefix) {
   }
 }
 
-View* ArtLook::part(std::string_view path) const { return find(path).get(); }
+View* ArtLook::part(std::string_view path) const {
+  return find(path).get();
+}
 
 ArtLook::Pose ArtLook::rest(std::string_view path) const {
   for (auto& [p, pose] : rest_)
@@ -171,7 +175,8 @@ class RideauxLook : public ArtLook {
     // How far the curtains are drawn: 1 shut, 0 open. Frame 1 is shut at rest, so a
     // micro-game's instruction panel shows over closed curtains.
     double c = 1;
-    if (f >= kRideauxClose && f <= kRideauxShut) c = ease("easeOutBack", span(f, kRideauxClose, 13));
+    if (f >= kRideauxClose && f <= kRideauxShut)
+      c = ease("easeOutBack", span(f, kRideauxClose, 13));
     if (f >= kRideauxOpen) c = 1 - ease("easeInBack", span(f, kRideauxOpen, 28));
     double squeeze = 0.55 + 0.45 * std::clamp(c, 0.0, 1.0);
     double swing = (f >= kRideauxOpen ? 1 : -1) * 3 * std::sin(span(f, 2, 30) * kPi * 3) * (1 - c);
@@ -294,7 +299,8 @@ class LoseLook : public ArtLook {
       double s = ease("easeOutBack", span(f, 1, 8));
       double tr = f > 8 ? span(f, 8, kPop) : 0;
       double wob = tr * 0.08 * std::sin(f * 2.4);
-      pose("bulle", 0, 0, s * (1 + wob + 0.12 * tr), s * (1 - wob + 0.1 * tr), 6 * tr * std::sin(f * 3.1), 1);
+      pose("bulle", 0, 0, s * (1 + wob + 0.12 * tr), s * (1 - wob + 0.1 * tr),
+           6 * tr * std::sin(f * 3.1), 1);
     } else {
       show("bulle", false);
     }
@@ -312,7 +318,8 @@ class LoseLook : public ArtLook {
     show("eclats", f >= kPop && fade < 1);
     // The panel drops in with a bounce after the burst.
     double p = span(f, kPop + 2, kPop + 16);
-    pose("fond", 0, -460 * (1 - ease("easeOutBounce", p)), 1, 1, -6 * (1 - p), f >= kPop + 2 ? 1 : 0);
+    pose("fond", 0, -460 * (1 - ease("easeOutBounce", p)), 1, 1, -6 * (1 - p),
+         f >= kPop + 2 ? 1 : 0);
     popButtons(*this, kLoseFrames, f, kOverlayButtons, 3);
     if (f == kLoseFrames) stop();
   }
@@ -380,7 +387,8 @@ class BarreLook : public ArtLook {
   void onFrame(int f) override {
     double w = std::sin(2 * kPi * (f - 1) / kBarreFrames);
     pose("glow", 0, 0, 1 + 0.02 * w, 1 + 0.12 * w, 0, 0.45 + 0.4 * w);
-    pose("horloge", 0, 0, 1 + 0.06 * std::fabs(w), 1 + 0.06 * std::fabs(w), 8 * std::sin(4 * kPi * (f - 1) / kBarreFrames), 1);
+    pose("horloge", 0, 0, 1 + 0.06 * std::fabs(w), 1 + 0.06 * std::fabs(w),
+         8 * std::sin(4 * kPi * (f - 1) / kBarreFrames), 1);
     pose("horloge.aiguille", 0, 0, 1, 1, 360.0 * (f - 1) / kBarreFrames, 1);
   }
 };
@@ -402,7 +410,8 @@ class PompeLook : public ArtLook {
     pose("piston", 0, 70 * d, 1, 1, 0, 1);
     pose("corps", 0, 0, 1 + 0.03 * d, 1 - 0.04 * d, 0, 1);
     double puff = f >= 3 && f <= 7 ? span(f, 3, 7) : 0;
-    pose("souffle", 8 * puff, -4 * puff, 0.6 + 0.8 * puff, 0.6 + 0.8 * puff, 0, puff > 0 ? 1 - puff * 0.8 : 0);
+    pose("souffle", 8 * puff, -4 * puff, 0.6 + 0.8 * puff, 0.6 + 0.8 * puff, 0,
+         puff > 0 ? 1 - puff * 0.8 : 0);
     if (f == kPompeFrames) stop();
   }
 };

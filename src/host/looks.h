@@ -17,9 +17,9 @@ std::string assetPath(const std::string& rel);
 // Frame counts and labels of the looks.
 inline constexpr int kReadyFrames = 37;
 inline constexpr int kRideauxFrames = 30;
-inline constexpr int kRideauxClose = 2;   // plays 2..15, stops shut
+inline constexpr int kRideauxClose = 2;  // plays 2..15, stops shut
 inline constexpr int kRideauxShut = 15;
-inline constexpr int kRideauxOpen = 16;   // plays 16..30, stops open
+inline constexpr int kRideauxOpen = 16;  // plays 16..30, stops open
 inline constexpr int kWinFrames = 50;
 inline constexpr int kLoseFrames = 40;
 inline constexpr int kCoeurFrames = 30;

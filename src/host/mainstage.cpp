@@ -24,7 +24,9 @@ std::string pointsText(double points) {
   return plainDecimal(points);
 }
 
-TextField* textOf(const ViewPtr& v) { return dynamic_cast<TextField*>(v.get()); }
+TextField* textOf(const ViewPtr& v) {
+  return dynamic_cast<TextField*>(v.get());
+}
 
 void setText(const ViewPtr& v, const std::string& text) {
   if (auto* t = textOf(v)) t->setText(text);
@@ -87,15 +89,21 @@ std::shared_ptr<MainStage> MainStage::create(HostConfig config) {
   return m;
 }
 
-MainStage* MainStage::instance() { return g_instance; }
+MainStage* MainStage::instance() {
+  return g_instance;
+}
 
 Stage& MainStage::stage() const {
   Stage* s = Stage::current();
   return *s;
 }
 
-double MainStage::random() { return stage().random().next(); }
-double MainStage::clockMs() const { return stage().timeMs(); }
+double MainStage::random() {
+  return stage().random().next();
+}
+double MainStage::clockMs() const {
+  return stage().timeMs();
+}
 
 void MainStage::logEvent(std::string_view ev, const LogFields& fields) {
   eventLog().write(stage().tick(), ev, fields);
@@ -105,7 +113,9 @@ void MainStage::setLogs(const std::string& text) {
   if (logs_) logs_->setText(text);
 }
 
-ViewPtr MainStage::screenChild(std::string_view n) const { return getChildByName(n); }
+ViewPtr MainStage::screenChild(std::string_view n) const {
+  return getChildByName(n);
+}
 
 // ---- Screens ----
 
@@ -114,7 +124,7 @@ struct ScreenInfo {
   int frame;
   const char* label;  // "" for the two first screens, which have none
   const char* logName;
-  const char* art;    // assets/art file shown on that screen, or null
+  const char* art;  // assets/art file shown on that screen, or null
 };
 const ScreenInfo kScreens[] = {
     {screen::kLoading, "", "loading", "art/loading.svg"},
@@ -173,15 +183,32 @@ void MainStage::buildScreens() {
       screenObjects_.clear();
       logEvent("screen", {{"label", info.logName}});
       switch (info.frame) {
-        case screen::kLoading: loadingScreen(); break;
-        case screen::kConnection: connectionScreen(); break;
-        case screen::kFonctions: fonctionsScreen(); break;
-        case screen::kGame: enterGameScreen(); break;
-        case screen::kSelect: enterSelectScreen(); break;
-        case screen::kGameover: enterEndScreen(false); break;
-        case screen::kFinish: enterEndScreen(true); break;
-        case screen::kPub2: enterAdvertBreak(); break;
-        default: break;
+        case screen::kLoading:
+          loadingScreen();
+          break;
+        case screen::kConnection:
+          connectionScreen();
+          break;
+        case screen::kFonctions:
+          fonctionsScreen();
+          break;
+        case screen::kGame:
+          enterGameScreen();
+          break;
+        case screen::kSelect:
+          enterSelectScreen();
+          break;
+        case screen::kGameover:
+          enterEndScreen(false);
+          break;
+        case screen::kFinish:
+          enterEndScreen(true);
+          break;
+        case screen::kPub2:
+          enterAdvertBreak();
+          break;
+        default:
+          break;
       }
       if (logs_) bringToFront(logs_.get());
     });
@@ -201,7 +228,9 @@ void MainStage::buildScreens() {
   addChild(logs_);
 }
 
-void MainStage::gotoScreen(std::string_view label) { gotoAndStop(label); }
+void MainStage::gotoScreen(std::string_view label) {
+  gotoAndStop(label);
+}
 
 void MainStage::addScreenObject(const ViewPtr& v) {
   addChild(v);
@@ -521,7 +550,9 @@ void MainStage::setupPauseButton(const ViewPtr& pause) {
   });
 }
 
-void MainStage::togglePause() { Game.paused = !Game.paused; }
+void MainStage::togglePause() {
+  Game.paused = !Game.paused;
+}
 
 void MainStage::handleDeactivate() {
   Game.paused = true;
@@ -532,8 +563,6 @@ void MainStage::handleActivate() {
   Game.paused = false;
   audio_.focusGained();
 }
-
-
 
 void MainStage::setupContainer(const ViewPtr& games) {
   games->setTotalFrames(6);
@@ -626,7 +655,9 @@ void MainStage::setupContainer(const ViewPtr& games) {
 
 // ---- Services ----
 
-void MainStage::playSfx(const std::string& soundName) { audio_.playSfx(soundName); }
+void MainStage::playSfx(const std::string& soundName) {
+  audio_.playSfx(soundName);
+}
 
 void MainStage::creatPoints(View& container, double px, double py, double points) {
   auto label = Library::instance().create("clipPoints");

@@ -22,18 +22,18 @@ class MicroGame;
 
 // What the host needs from its surroundings; the app and the tests fill it in.
 struct HostConfig {
-  std::string serverUrl;              // theURL; empty: offline play, no request at all
-  std::string platformText = "WEB";   // the runtime's platform-and-version text
-  std::string appId;                  // Facebook application id setting
-  std::string assetDir;               // assets/ (art, sounds, music, videos, fonts)
-  int trainGame = 0;                  // --train N[:L]: start in training on micro-game N
+  std::string serverUrl;             // theURL; empty: offline play, no request at all
+  std::string platformText = "WEB";  // the runtime's platform-and-version text
+  std::string appId;                 // Facebook application id setting
+  std::string assetDir;              // assets/ (art, sounds, music, videos, fonts)
+  int trainGame = 0;                 // --train N[:L]: start in training on micro-game N
   int trainLevel = 1;
   // No one can press the help panel's pass button (a headless run without recorded
   // input): micro-games start without their help panel.
   bool noTutorial = false;
-  HttpClient* http = nullptr;         // null: every request fails as a network error
-  AudioDevice* audio = nullptr;       // null: silent
-  VideoPlayer* video = nullptr;       // null: no video can be played
+  HttpClient* http = nullptr;    // null: every request fails as a network error
+  AudioDevice* audio = nullptr;  // null: silent
+  VideoPlayer* video = nullptr;  // null: no video can be played
 };
 
 struct PlayerRecord {
@@ -62,16 +62,15 @@ class ButtonBehaviour {
   virtual void setButton(const ViewPtr& clip, Action action, std::string key = {}) = 0;
   virtual void setButtonNoRoll(const ViewPtr& clip, Action action, std::string key = {}) = 0;
   virtual void unsetButton(const ViewPtr& clip) = 0;
-  virtual void setRollOut(const ViewPtr& clip, Action over, Action out,
-                          std::string key = {}) = 0;
+  virtual void setRollOut(const ViewPtr& clip, Action over, Action out, std::string key = {}) = 0;
   virtual void removeRollEvent(const ViewPtr& clip, std::string_view key = {}) = 0;
 };
 
 // Screen positions of MainStage's timeline.
 namespace screen {
-constexpr int kLoading = 1, kConnection = 2, kFonctions = 3, kLangue = 4, kPseudo = 5,
-              kIntro = 6, kSelect = 7, kGame = 8, kPub2 = 9, kGameover = 11, kFinish = 12,
-              kHigh = 13, kCredits = 14, kResetHS = 15, kCount = 16;
+constexpr int kLoading = 1, kConnection = 2, kFonctions = 3, kLangue = 4, kPseudo = 5, kIntro = 6,
+              kSelect = 7, kGame = 8, kPub2 = 9, kGameover = 11, kFinish = 12, kHigh = 13,
+              kCredits = 14, kResetHS = 15, kCount = 16;
 }
 
 class MainStage : public View {
@@ -168,13 +167,13 @@ class MainStage : public View {
   // ---- Run sequencing used by the services above ----
   void initTab();
   void chooseGame();
-  void startRun();       // a new run of the micro-games at hand
+  void startRun();  // a new run of the micro-games at hand
   void startTraining(int game, int trainLevel);
 
   // ---- Helpers ----
   const HostConfig& config() const { return config_; }
   Stage& stage() const;
-  double random();       // uniform in [0, 1) from the game's seeded generator
+  double random();  // uniform in [0, 1) from the game's seeded generator
   double clockMs() const;
   TextField* logs() const { return logs_.get(); }
   void setLogs(const std::string& text);

@@ -29,13 +29,19 @@ std::function<void()> MicroGame::guarded(std::function<void(MicroGame&)> fn) {
   };
 }
 
-MicroGame::MicroGame(int number) : number_(number) { name = "game" + std::to_string(number); }
+MicroGame::MicroGame(int number) : number_(number) {
+  name = "game" + std::to_string(number);
+}
 
 MicroGame::~MicroGame() = default;
 
-ViewPtr MicroGame::part(std::string_view path) const { return find(path); }
+ViewPtr MicroGame::part(std::string_view path) const {
+  return find(path);
+}
 
-bool MicroGame::paused() const { return _Stage && _Stage->Game.paused; }
+bool MicroGame::paused() const {
+  return _Stage && _Stage->Game.paused;
+}
 
 void MicroGame::init() {
   // 2. The set-up state.
@@ -89,66 +95,66 @@ void MicroGame::wireInstructionPanel() {
   if (!gametext) return;
   std::weak_ptr<View> weakPanel = gametext;
   gametext->setFrameHook(1, guarded([weakPanel](MicroGame& g) {
-    auto panel = weakPanel.lock();
-    if (!panel || !g._Stage) return;
-    g._Stage->hideInfos(false);
-    if (auto pass = panel->getChildByName("bt_pass")) {
-      MainStage* st = g._Stage;
-      st->Bouton->setButton(pass, [st](View& clip, Event*) { st->fReady(&clip); });
-    }
-  }));
+                           auto panel = weakPanel.lock();
+                           if (!panel || !g._Stage) return;
+                           g._Stage->hideInfos(false);
+                           if (auto pass = panel->getChildByName("bt_pass")) {
+                             MainStage* st = g._Stage;
+                             st->Bouton->setButton(pass,
+                                                   [st](View& clip, Event*) { st->fReady(&clip); });
+                           }
+                         }));
   if (auto pub = gametext->getChildByName("pub")) {
     std::weak_ptr<View> weakPub = pub;
     pub->setFrameHook(1, guarded([weakPub](MicroGame& g) {
-      auto p = weakPub.lock();
-      if (!p || !g._Stage) return;
-      p->stop();
-      if (g._Stage->OS == "WEB" && g._Stage->random() < 0.8) p->gotoAndStop(2);
-    }));
+                        auto p = weakPub.lock();
+                        if (!p || !g._Stage) return;
+                        p->stop();
+                        if (g._Stage->OS == "WEB" && g._Stage->random() < 0.8) p->gotoAndStop(2);
+                      }));
   }
   auto bulle = gametext->getChildByName("bulle_help");
   if (!bulle) return;
   std::weak_ptr<View> weakBulle = bulle;
   bulle->setFrameHook(1, guarded([weakBulle](MicroGame& g) {
-    MainStage* _Stage = g._Stage;
-    auto help = weakBulle.lock();
-    if (!help || !_Stage) return;
-    if (!_Stage->dispTuto) {
-      _Stage->fReady(help.get());
-      return;
-    }
-    const std::string& lang = _Stage->Player.language;
-    std::string line;
-    auto it = _Stage->tabLangueHelp.find(lang);
-    if (it != _Stage->tabLangueHelp.end() && _Stage->GameTyp >= 1 &&
-        _Stage->GameTyp <= static_cast<int>(it->second.size()))
-      line = it->second[_Stage->GameTyp - 1];
-    for (const char* t : {"t1", "t2"}) {
-      auto copy = help->getChildByName(t);
-      if (!copy) continue;
-      copy->gotoAndStop(lang);
-      setText(copy->getChildByName("txt"), line);
-    }
-    if (VideoPlayer* video = _Stage->config().video) {
-      std::string address = _Stage->URLLoadObj + "videos/ozzel_tuto_" +
-                            std::to_string(_Stage->GameTyp) + kVideoExtension;
-      std::weak_ptr<View> again = help;
-      // Whenever the video completes it is played again from its start. The panel owns
-      // the loop; the loop holds the panel and itself only weakly.
-      auto loop = std::make_shared<std::function<void()>>();
-      std::weak_ptr<std::function<void()>> weakLoop = loop;
-      *loop = [video, address, again, weakLoop] {
-        auto panel = again.lock();
-        auto self = weakLoop.lock();
-        if (panel && self && panel->onStage()) video->play(address, *self);
-      };
-      help->values["videoLoop"] = loop;
-      video->play(address, *loop);
-      help->addListener(EventType::RemovedFromStage, "video.leave", [video](Event&) {
-        video->stop();
-      });
-    }
-  }));
+                        MainStage* _Stage = g._Stage;
+                        auto help = weakBulle.lock();
+                        if (!help || !_Stage) return;
+                        if (!_Stage->dispTuto) {
+                          _Stage->fReady(help.get());
+                          return;
+                        }
+                        const std::string& lang = _Stage->Player.language;
+                        std::string line;
+                        auto it = _Stage->tabLangueHelp.find(lang);
+                        if (it != _Stage->tabLangueHelp.end() && _Stage->GameTyp >= 1 &&
+                            _Stage->GameTyp <= static_cast<int>(it->second.size()))
+                          line = it->second[_Stage->GameTyp - 1];
+                        for (const char* t : {"t1", "t2"}) {
+                          auto copy = help->getChildByName(t);
+                          if (!copy) continue;
+                          copy->gotoAndStop(lang);
+                          setText(copy->getChildByName("txt"), line);
+                        }
+                        if (VideoPlayer* video = _Stage->config().video) {
+                          std::string address = _Stage->URLLoadObj + "videos/ozzel_tuto_" +
+                                                std::to_string(_Stage->GameTyp) + kVideoExtension;
+                          std::weak_ptr<View> again = help;
+                          // Whenever the video completes it is played again from its start. The
+                          // panel owns the loop; the loop holds the panel and itself only weakly.
+                          auto loop = std::make_shared<std::function<void()>>();
+                          std::weak_ptr<std::function<void()>> weakLoop = loop;
+                          *loop = [video, address, again, weakLoop] {
+                            auto panel = again.lock();
+                            auto self = weakLoop.lock();
+                            if (panel && self && panel->onStage()) video->play(address, *self);
+                          };
+                          help->values["videoLoop"] = loop;
+                          video->play(address, *loop);
+                          help->addListener(EventType::RemovedFromStage, "video.leave",
+                                            [video](Event&) { video->stop(); });
+                        }
+                      }));
 }
 
 // 5. The ready animation: hidden and halted on its first frame; its 37th starts play.
@@ -174,10 +180,10 @@ void MicroGame::wireReadyAnimation() {
     if (auto r = weakReady.lock()) r->visible = true;
   });
   ready->setFrameHook(37, guarded([weakReady](MicroGame& g) {
-    g.fGo();
-    if (g._Stage) g._Stage->hideInfos(true);
-    if (auto r = weakReady.lock()) r->stop();
-  }));
+                        g.fGo();
+                        if (g._Stage) g._Stage->hideInfos(true);
+                        if (auto r = weakReady.lock()) r->stop();
+                      }));
 }
 
 void MicroGame::fGo() {
@@ -291,19 +297,19 @@ void MicroGame::enterWinState() {
     st->affiche_infos();
   });
   over->setFrameHook(50, guarded([st, weak](MicroGame& g) {
-    auto o = weak.lock();
-    if (!o) return;
-    st->gameWin += 1;
-    bool winlife = false;
-    if (st->gameWin >= 10) {
-      st->life += 1;
-      st->gameWin = 0;
-      winlife = true;
-    }
-    o->values["winlife"] = winlife;
-    g.wireResultButtons(*o, [st, winlife] { st->changeGame(winlife); });
-    o->stop();
-  }));
+                       auto o = weak.lock();
+                       if (!o) return;
+                       st->gameWin += 1;
+                       bool winlife = false;
+                       if (st->gameWin >= 10) {
+                         st->life += 1;
+                         st->gameWin = 0;
+                         winlife = true;
+                       }
+                       o->values["winlife"] = winlife;
+                       g.wireResultButtons(*o, [st, winlife] { st->changeGame(winlife); });
+                       o->stop();
+                     }));
   over->play();
 }
 
@@ -320,11 +326,11 @@ void MicroGame::enterLoseState() {
   }
   over->setFrameHook(2, [st] { st->playSfx("sfx_lose"); });
   over->setFrameHook(40, guarded([st, weak](MicroGame& g) {
-    auto o = weak.lock();
-    if (!o) return;
-    g.wireResultButtons(*o, [st] { st->checkGameOver(); });
-    o->stop();
-  }));
+                       auto o = weak.lock();
+                       if (!o) return;
+                       g.wireResultButtons(*o, [st] { st->checkGameOver(); });
+                       o->stop();
+                     }));
   over->play();
 }
 

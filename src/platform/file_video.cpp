@@ -8,8 +8,8 @@ std::string FileVideoPlayer::localFile(const std::string& address) const {
   size_t at = address.rfind("videos/");
   if (at == std::string::npos) return {};
   std::string name = address.substr(at + 7);
-  if (name.empty() || name.find('/') != std::string::npos ||
-      name.find('\\') != std::string::npos || name.find("..") != std::string::npos)
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name.find("..") != std::string::npos)
     return {};
   std::string path = assetDir_ + "/videos/" + name;
   std::error_code ec;

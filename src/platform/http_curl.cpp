@@ -102,8 +102,7 @@ void CurlHttpClient::poll() {
       HttpResult res;
       if (msg->data.result != CURLE_OK) {
         res.networkError = true;
-        res.error = it->second->error[0] ? it->second->error
-                                         : curl_easy_strerror(msg->data.result);
+        res.error = it->second->error[0] ? it->second->error : curl_easy_strerror(msg->data.result);
       } else {
         long code = 0;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &code);

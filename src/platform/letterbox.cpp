@@ -27,10 +27,11 @@ Point Letterbox::toStage(Point device) const {
   return {(device.x - offsetX) / scale, (device.y - offsetY) / scale};
 }
 
-bool onStage(Point p) { return p.x >= 0 && p.x < kStageWidth && p.y >= 0 && p.y < kStageHeight; }
+bool onStage(Point p) {
+  return p.x >= 0 && p.x < kStageWidth && p.y >= 0 && p.y < kStageHeight;
+}
 
-Point windowToStage(Point window, double windowW, double windowH, double pixelW,
-                    double pixelH) {
+Point windowToStage(Point window, double windowW, double windowH, double pixelW, double pixelH) {
   if (windowW <= 0 || windowH <= 0) return {};
   Point device{window.x * pixelW / windowW, window.y * pixelH / windowH};
   return fitStage(pixelW, pixelH).toStage(device);

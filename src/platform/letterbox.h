@@ -26,7 +26,6 @@ bool onStage(Point stage);
 // A mouse position in window coordinates to stage units. Windows of high pixel density
 // report the mouse in window coordinates and draw in device pixels, so both sizes are
 // needed; the letterbox is the one of the device pixels, as drawn.
-Point windowToStage(Point window, double windowW, double windowH, double pixelW,
-                    double pixelH);
+Point windowToStage(Point window, double windowW, double windowH, double pixelW, double pixelH);
 
 }  // namespace oz::platform

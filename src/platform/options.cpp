@@ -72,9 +72,9 @@ ParseResult fail(std::string msg) {
 }
 
 const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--version",
-                                                    "--showcase"};
+                                                   "--showcase"};
 const std::set<std::string, std::less<>> kValued = {
-    "--frames", "--seed",   "--replay",   "--record",   "--events",  "--screenshot",
+    "--frames",        "--seed",   "--replay",   "--record",   "--events", "--screenshot",
     "--screenshot-at", "--server", "--data-dir", "--platform", "--train"};
 
 }  // namespace
@@ -173,7 +173,9 @@ ParseResult parseOptions(int argc, const char* const* argv) {
   return parseOptions(args);
 }
 
-std::string versionText() { return std::string("ozzel-fiesta ") + OZ_VERSION; }
+std::string versionText() {
+  return std::string("ozzel-fiesta ") + OZ_VERSION;
+}
 
 std::string usageText() {
   return "Usage: ozzel-fiesta [OPTION]...\n"
@@ -198,7 +200,9 @@ std::string usageText() {
          "In the window, F11 toggles fullscreen and Escape is the back key.\n";
 }
 
-bool parseServerUrl(const std::string& s, std::string& out) { return parseServerImpl(s, out); }
+bool parseServerUrl(const std::string& s, std::string& out) {
+  return parseServerImpl(s, out);
+}
 
 std::string defaultDataDir(const char* xdgDataHome, const char* home) {
   if (xdgDataHome && *xdgDataHome) return std::string(xdgDataHome) + "/ozzel-fiesta";

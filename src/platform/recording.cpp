@@ -14,10 +14,14 @@ struct Kind {
   InputEvent::Kind kind;
 };
 constexpr Kind kKinds[] = {
-    {"down", InputEvent::Down},       {"up", InputEvent::Up},
-    {"move", InputEvent::Move},       {"leave", InputEvent::Leave},
-    {"key", InputEvent::Key},         {"text", InputEvent::Text},
-    {"focus-lost", InputEvent::FocusLost}, {"focus-gained", InputEvent::FocusGained},
+    {"down", InputEvent::Down},
+    {"up", InputEvent::Up},
+    {"move", InputEvent::Move},
+    {"leave", InputEvent::Leave},
+    {"key", InputEvent::Key},
+    {"text", InputEvent::Text},
+    {"focus-lost", InputEvent::FocusLost},
+    {"focus-gained", InputEvent::FocusGained},
 };
 
 const char* kindName(InputEvent::Kind k) {
@@ -30,7 +34,9 @@ bool hasPosition(InputEvent::Kind k) {
   return k == InputEvent::Down || k == InputEvent::Up || k == InputEvent::Move;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // Splits off the next blank-separated word of `rest`.
 std::string_view nextWord(std::string_view& rest) {

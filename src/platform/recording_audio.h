@@ -35,10 +35,10 @@ class RecordingAudio : public AudioDevice {
   void stopMusic() override;
 
   // ---- What was asked, in order ----
-  std::vector<Sound> sounds;                 // effects that played
+  std::vector<Sound> sounds;                  // effects that played
   std::vector<ChannelVolume> channelVolumes;  // setChannelVolume calls
-  std::vector<Music> musicPlays;             // playMusic calls that started
-  std::vector<double> musicVolumes;          // setMusicVolume calls
+  std::vector<Music> musicPlays;              // playMusic calls that started
+  std::vector<double> musicVolumes;           // setMusicVolume calls
   int musicStops = 0;
   int nextChannel = 0;
 

@@ -23,12 +23,14 @@ namespace oz::platform {
 
 namespace {
 
-void complain(const std::string& msg) { std::fprintf(stderr, "ozzel-fiesta: %s\n", msg.c_str()); }
+void complain(const std::string& msg) {
+  std::fprintf(stderr, "ozzel-fiesta: %s\n", msg.c_str());
+}
 
 // Without --seed (and no seed in the replayed file) every run differs: the clock picks.
 uint64_t clockSeed() {
-  uint64_t t = static_cast<uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  uint64_t t =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
   // splitmix64 finaliser: nearby start times give unrelated seeds
   t += 0x9E3779B97F4A7C15ull;
   t = (t ^ (t >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -148,8 +150,8 @@ class Window {
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, int(kStageWidth) / 8, int(kStageHeight) / 8);
-    renderer_ = SDL_CreateRenderer(window_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return fail("cannot draw into the window");
     SDL_RendererInfo info{};
@@ -188,8 +190,7 @@ class Window {
           running = false;
         } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
           toggleFullscreen();
-        } else if (e.type == SDL_WINDOWEVENT &&
-                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_GetWindowSize(window_, &ww, &wh);
           SDL_GetRendererOutputSize(renderer_, &pw, &ph);
           input.setSizes(ww, wh, pw, ph);
@@ -217,8 +218,8 @@ class Window {
       Letterbox lb = fitStage(pw, ph);
       if (shown && lb.valid()) {
         Rect a = lb.area();
-        compositor.setClip(SDL_Rect{int(a.x), int(a.y), int(std::lround(a.width)),
-                                    int(std::lround(a.height))});
+        compositor.setClip(
+            SDL_Rect{int(a.x), int(a.y), int(std::lround(a.width)), int(std::lround(a.height))});
         renderer.render(rn.stage(), compositor, lb.stageToDevice(), pw, ph, Rgba::hex(0));
         SDL_RenderPresent(renderer_);
       }

@@ -111,7 +111,9 @@ SdlAudio::~SdlAudio() {
   }
 }
 
-bool SdlAudio::isOpen() const { return impl_->open; }
+bool SdlAudio::isOpen() const {
+  return impl_->open;
+}
 
 int SdlAudio::mixerVolume(double volume) {
   if (!std::isfinite(volume)) return 0;

@@ -11,7 +11,9 @@ namespace {
 // Textures not drawn for this many frames are freed even if nobody forgets them.
 constexpr uint64_t kEvictAfterFrames = 600;
 
-Uint8 channel(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+Uint8 channel(double v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+}
 
 }  // namespace
 
@@ -100,8 +102,8 @@ void SdlCompositor::drawRaster(const Raster& r, const Matrix& m, double alpha, d
   if (!t) return;
   alpha = std::min(alpha, 1.0);
   SDL_Color c = premultiplied_
-                    ? SDL_Color{channel(mulR * alpha), channel(mulG * alpha),
-                                channel(mulB * alpha), channel(alpha)}
+                    ? SDL_Color{channel(mulR * alpha), channel(mulG * alpha), channel(mulB * alpha),
+                                channel(alpha)}
                     : SDL_Color{channel(mulR), channel(mulG), channel(mulB), channel(alpha)};
   const double w = r.width(), h = r.height();
   const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};

@@ -13,23 +13,35 @@ Point SdlInput::toStage(int x, int y) const {
 const char* SdlInput::keyName(SDL_Keycode key, bool repeat) {
   switch (key) {
     // Held keys repeat only where repeating makes sense: editing a text field.
-    case SDLK_BACKSPACE: return "backspace";
-    case SDLK_DELETE: return "delete";
-    case SDLK_LEFT: return "left";
-    case SDLK_RIGHT: return "right";
-    default: break;
+    case SDLK_BACKSPACE:
+      return "backspace";
+    case SDLK_DELETE:
+      return "delete";
+    case SDLK_LEFT:
+      return "left";
+    case SDLK_RIGHT:
+      return "right";
+    default:
+      break;
   }
   if (repeat) return nullptr;
   switch (key) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return "back";
-    case SDLK_F11: return "F11";
+    case SDLK_AC_BACK:
+      return "back";
+    case SDLK_F11:
+      return "F11";
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "enter";
-    case SDLK_TAB: return "tab";
-    case SDLK_HOME: return "home";
-    case SDLK_END: return "end";
-    default: return nullptr;
+    case SDLK_KP_ENTER:
+      return "enter";
+    case SDLK_TAB:
+      return "tab";
+    case SDLK_HOME:
+      return "home";
+    case SDLK_END:
+      return "end";
+    default:
+      return nullptr;
   }
 }
 

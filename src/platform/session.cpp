@@ -11,8 +11,7 @@ void Session::replay(Recording rec) {
 
 void Session::pushLive(InputEvent e) {
   if (replaying_ || !normalise(e)) return;
-  if (e.kind == InputEvent::Move && !pending_.empty() &&
-      pending_.back().kind == InputEvent::Move) {
+  if (e.kind == InputEvent::Move && !pending_.empty() && pending_.back().kind == InputEvent::Move) {
     pending_.back() = std::move(e);
     return;
   }

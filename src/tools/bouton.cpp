@@ -21,8 +21,12 @@ constexpr const char* kOut = "bouton.out";
 constexpr const char* kLeave = "bouton.leave";
 constexpr const char* kState = "bouton";
 
-std::string rollOverKey(std::string_view key) { return "bouton.rollover:" + std::string(key); }
-std::string rollOutKey(std::string_view key) { return "bouton.rollout:" + std::string(key); }
+std::string rollOverKey(std::string_view key) {
+  return "bouton.rollover:" + std::string(key);
+}
+std::string rollOutKey(std::string_view key) {
+  return "bouton.rollout:" + std::string(key);
+}
 
 // What a clip holds while it is a button.
 struct ButtonState {
@@ -145,10 +149,11 @@ void removeRollPair(View& clip, std::string_view key) {
 void unset(View& clip, bool leaving) {
   clip.useHandCursor = false;
   clip.mouseChildren = true;
-  static const std::pair<EventType, const char*> handling[] = {
-      {EventType::Click, kClick},       {EventType::MouseDown, kPress},
-      {EventType::MouseUp, kRelease},   {EventType::RollOver, kOver},
-      {EventType::RollOut, kOut}};
+  static const std::pair<EventType, const char*> handling[] = {{EventType::Click, kClick},
+                                                               {EventType::MouseDown, kPress},
+                                                               {EventType::MouseUp, kRelease},
+                                                               {EventType::RollOver, kOver},
+                                                               {EventType::RollOut, kOut}};
   for (auto& [type, key] : handling) clip.removeListener(type, key);
   auto st = stateOf(clip, false);
   if (st) st->actions.clear();

@@ -27,8 +27,7 @@ class creatButton : public host::ButtonBehaviour {
   // Hand cursor, click action, release sound and release look only.
   void setButtonNoRoll(const ViewPtr& clip, Action action, std::string key = {}) override;
   // Adds a roll-over and a roll-out action (either may be empty) under `key`.
-  void setRollOut(const ViewPtr& clip, Action over, Action out,
-                  std::string key = {}) override;
+  void setRollOut(const ViewPtr& clip, Action over, Action out, std::string key = {}) override;
   // Removes the roll-over and roll-out actions added under `key`.
   void removeRollEvent(const ViewPtr& clip, std::string_view key = {}) override;
 

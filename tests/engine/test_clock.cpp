@@ -177,8 +177,8 @@ TEST_F(ClockTest, TweenOfAGoneTargetIsDroppedWithoutCompleting) {
 }
 
 TEST_F(ClockTest, EveryPennerCurveStartsAtBAndEndsAtBPlusC) {
-  const char* families[] = {"Quad", "Cubic", "Quart", "Quint", "Sine",
-                            "Expo", "Circ",  "Elastic", "Back", "Bounce"};
+  const char* families[] = {"Quad", "Cubic", "Quart",   "Quint", "Sine",
+                            "Expo", "Circ",  "Elastic", "Back",  "Bounce"};
   for (const char* f : families) {
     for (const char* kind : {"easeIn", "easeOut", "easeInOut", "easeOutIn"}) {
       std::string name = std::string(kind) + f;
@@ -271,6 +271,6 @@ TEST_F(ClockTest, WorkWithinATickFollowsTheFixedOrder) {
   v->graphics.fillRect(0, 0, 10, 10, Rgba::hex(0xff0000));
   stage->postInput({InputEvent::Down, 5, 5});
   stage->runTick();
-  EXPECT_EQ(log, (std::vector<std::string>{"input", "network", "timer", "tween-complete",
-                                           "frame", "tick"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"input", "network", "timer", "tween-complete", "frame",
+                                           "tick"}));
 }

@@ -22,10 +22,11 @@ struct InputTest : ::testing::Test {
   std::shared_ptr<Stage> stage = Stage::make();
   std::vector<std::string> log;
   void logAll(const ViewPtr& v) {
-    const std::pair<EventType, const char*> kinds[] = {
-        {EventType::MouseDown, "down"}, {EventType::MouseUp, "up"},
-        {EventType::Click, "click"},    {EventType::RollOver, "over"},
-        {EventType::RollOut, "out"}};
+    const std::pair<EventType, const char*> kinds[] = {{EventType::MouseDown, "down"},
+                                                       {EventType::MouseUp, "up"},
+                                                       {EventType::Click, "click"},
+                                                       {EventType::RollOver, "over"},
+                                                       {EventType::RollOut, "out"}};
     for (auto [type, word] : kinds) {
       std::string w = word;
       View* raw = v.get();
@@ -144,10 +145,10 @@ TEST_F(InputTest, LeavingTheStageRollsOutAndStageGetsKeysTextAndFocus) {
   stage->addChild(b);
   logAll(b);
   std::vector<std::string> stageLog;
-  for (auto [type, word] : {std::pair{EventType::MouseLeave, "leave"},
-                            std::pair{EventType::Key, "key"}, std::pair{EventType::TextInput, "text"},
-                            std::pair{EventType::FocusLost, "lost"},
-                            std::pair{EventType::FocusGained, "gained"}}) {
+  for (auto [type, word] :
+       {std::pair{EventType::MouseLeave, "leave"}, std::pair{EventType::Key, "key"},
+        std::pair{EventType::TextInput, "text"}, std::pair{EventType::FocusLost, "lost"},
+        std::pair{EventType::FocusGained, "gained"}}) {
     std::string w = word;
     stage->addListener(type, "s", [&, w](Event& e) { stageLog.push_back(w + e.text); });
   }
@@ -171,7 +172,8 @@ TEST_F(InputTest, AddedAndRemovedFromStageEventsReachTheWholeSubtree) {
   std::vector<std::string> seen;
   for (auto& v : {game, piece}) {
     View* raw = v.get();
-    v->addListener(EventType::AddedToStage, "a", [&, raw](Event&) { seen.push_back("+" + raw->name); });
+    v->addListener(EventType::AddedToStage, "a",
+                   [&, raw](Event&) { seen.push_back("+" + raw->name); });
     v->addListener(EventType::RemovedFromStage, "r",
                    [&, raw](Event&) { seen.push_back("-" + raw->name); });
   }

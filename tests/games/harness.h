@@ -105,7 +105,8 @@ class GameTest : public ::testing::Test {
     host->GameTyp = number;
     host->score = 0;
     host->level_score = 0;
-    auto g = std::dynamic_pointer_cast<G>(Library::instance().create("game" + std::to_string(number)));
+    auto g =
+        std::dynamic_pointer_cast<G>(Library::instance().create("game" + std::to_string(number)));
     if (g) host->addChild(g);
     return g;
   }

@@ -29,7 +29,9 @@ constexpr const char* kScene = R"svg(<svg xmlns="http://www.w3.org/2000/svg" vie
   <g id="rideaux"><g data-state="open"/><g data-state="close"/></g>
 </svg>)svg";
 
-Setting run(int level) { return Setting{level, "challenge", 1, "WEB"}; }
+Setting run(int level) {
+  return Setting{level, "challenge", 1, "WEB"};
+}
 
 class Game1Test : public GameTest {
  protected:
@@ -111,8 +113,8 @@ TEST_F(Game1Test, SwayTurnsOnlyWhereTheRunComesWithinTwoOfTheMargin) {
     std::vector<int> turns;  // ball ticks after which sens has changed
   };
   const Row rows[] = {
-      {1, {}},  {2, {}},           {3, {18, 36, 54}}, {4, {}},      {5, {17, 34, 51}},
-      {6, {}},  {7, {20, 40, 60}}, {40, {20, 40, 60}},
+      {1, {}},           {2, {}}, {3, {18, 36, 54}}, {4, {}},
+      {5, {17, 34, 51}}, {6, {}}, {7, {20, 40, 60}}, {40, {20, 40, 60}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.level));
@@ -121,7 +123,9 @@ TEST_F(Game1Test, SwayTurnsOnlyWhereTheRunComesWithinTwoOfTheMargin) {
     g->ball->y = -4000;      // a long fall
     g->raquette->x = -2000;  // nowhere near
     // The fall speed gains 0.1 on every ball tick: it counts them.
-    auto ballTicks = [&] { return static_cast<int>(std::lround((g->motion.speedy - g->speedy) * 10)); };
+    auto ballTicks = [&] {
+      return static_cast<int>(std::lround((g->motion.speedy - g->speedy) * 10));
+    };
     int sens = g->motion.sens;
     int ticks0 = ballTicks();
     double x0 = g->ball->x;
@@ -146,7 +150,7 @@ TEST_F(Game1Test, CatchScoresByDistanceFromTheCentreTimesLevel) {
     double points;
   };
   const Row rows[] = {
-      {1, 0, 50},   {2, 0, 100},   {1, 12, 62},  {1, -12, 62},
+      {1, 0, 50},     {2, 0, 100},     {1, 12, 62},  {1, -12, 62},
       {2, 12.5, 126}, {2, -12.4, 124}, {1, 79, 129},
   };
   for (const Row& row : rows) {

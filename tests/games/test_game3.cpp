@@ -33,7 +33,9 @@ constexpr const char* kScene = R"svg(<svg xmlns="http://www.w3.org/2000/svg" vie
   <g id="rideaux"><g data-state="open"/><g data-state="close"/></g>
 </svg>)svg";
 
-Setting run(int level, const char* os = "WEB") { return Setting{level, "challenge", 1, os}; }
+Setting run(int level, const char* os = "WEB") {
+  return Setting{level, "challenge", 1, os};
+}
 Setting training(int levelTrain, int level, const char* os = "WEB") {
   return Setting{level, "training", levelTrain, os};
 }
@@ -87,7 +89,7 @@ TEST_F(Game3Test, LevelTable) {
       {run(5), 130, 2.8, 6, 1},
       {run(6), 140, 2.5, 6, 1},
       {run(7, "IOS"), 139.1, 4 / 1.07 * 1.2, 9, 1.2},  // 8.56 s rounds to 9
-      {run(99), 130 * 1.99, 4 / 1.99, 16, 1},           // 15.92 s rounds to 16
+      {run(99), 130 * 1.99, 4 / 1.99, 16, 1},          // 15.92 s rounds to 16
       {training(7, 1, "IOS"), 139.1, 4 / 1.07 * 1.2, 9, 1.2},
   };
   for (const Row& row : rows) {
@@ -117,7 +119,10 @@ TEST_F(Game3Test, StrokesToBurst) {
     int strokes;
   };
   const Row rows[] = {
-      {run(1, "IOS"), 12}, {run(1, "WEB"), 15}, {run(3, "AND"), 27}, {run(7, "IOS"), 32},
+      {run(1, "IOS"), 12},
+      {run(1, "WEB"), 15},
+      {run(3, "AND"), 27},
+      {run(7, "IOS"), 32},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.setting.level) + ", " + row.setting.OS);
@@ -187,11 +192,10 @@ TEST_F(Game3Test, ScoreFromTheTimeLeftAtTheBurst) {
   };
   const Row rows[] = {
       // Run level 1 is reckoned against 5 s, not its 10 s countdown.
-      {run(1), 6000, 50},
-      {run(1), 3000, 83},                // 50 + 2000 / 60
-      {run(2), 3000, 217},               // 50 + 5000 / 60 x 2
-      {training(2, 1), 3000, 117},       // the run level decides: 50 + 2000 / 60 x 2
-      {training(1, 2), 3000, 167},       // 50 + 7000 / 60
+      {run(1), 6000, 50},          {run(1), 3000, 83},  // 50 + 2000 / 60
+      {run(2), 3000, 217},                              // 50 + 5000 / 60 x 2
+      {training(2, 1), 3000, 117},                      // the run level decides: 50 + 2000 / 60 x 2
+      {training(1, 2), 3000, 167},                      // 50 + 7000 / 60
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.setting.level) + ", " + row.setting.Mode +

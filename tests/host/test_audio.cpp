@@ -174,10 +174,9 @@ TEST_F(AudioTest, EveryPlayRestartsTheTrackFromItsStart) {
   std::vector<std::string> order;
   for (auto& c : device.calls)
     if (c.what != "volume") order.push_back(c.what + (c.name.empty() ? "" : " " + c.name));
-  EXPECT_EQ(order, (std::vector<std::string>{
-                       "music /game/assets/music/Walking_the_Dog.mp3", "stop",
-                       "music /game/assets/music/Walking_the_Dog.mp3", "stop",
-                       "music /game/assets/music/Sophomore_Makeout.mp3"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"music /game/assets/music/Walking_the_Dog.mp3", "stop",
+                                             "music /game/assets/music/Walking_the_Dog.mp3", "stop",
+                                             "music /game/assets/music/Sophomore_Makeout.mp3"}));
   EXPECT_EQ(audio->music, "Sophomore_Makeout.mp3");
   EXPECT_DOUBLE_EQ(device.musicVolume, 0.15);
 }
@@ -208,8 +207,7 @@ TEST_F(AudioTest, SwitchesShowTheirFlagsFlipOnEveryClickAndSaveBoth) {
   audio->setButtonSounds(*main);
   EXPECT_EQ(music->currentFrame(), 2);
   EXPECT_EQ(sfx->currentFrame(), 2);
-  EXPECT_EQ(saved, (std::vector<std::pair<std::string, bool>>{{"musicOn", true},
-                                                              {"sfxOn", true}}));
+  EXPECT_EQ(saved, (std::vector<std::pair<std::string, bool>>{{"musicOn", true}, {"sfxOn", true}}));
   bool on = true;
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i + 1);
@@ -272,9 +270,9 @@ TEST_F(AudioTest, EventLogTellsEffectsPlayedAndTracksStarted) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       R"({"tick":0,"ev":"sfx","name":"glups"})",
-                       R"({"tick":0,"ev":"music","file":"Walking_the_Dog.mp3"})"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{R"({"tick":0,"ev":"sfx","name":"glups"})",
+                                      R"({"tick":0,"ev":"music","file":"Walking_the_Dog.mp3"})"}));
 }
 
 TEST(AudioWithoutDevice, TracksAndSwitchesWithoutSound) {

@@ -265,8 +265,8 @@ TEST(LifeCycle, CupShowsWhenTheResultEqualsOrBeatsTheStoredBest) {
     double points;
     bool cup;
     double best;
-  } cases[] = {{-1, 100, true, 100}, {100, 100, true, 100}, {150, 100, false, 150},
-               {80, 100, true, 100}};
+  } cases[] = {
+      {-1, 100, true, 100}, {100, 100, true, 100}, {150, 100, false, 150}, {80, 100, true, 100}};
   for (auto& c : cases) {
     Host h(phone());
     h.ticks(2);

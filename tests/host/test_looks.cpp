@@ -39,7 +39,10 @@ TEST_F(Looks, FrameCountsLabelsAndArtwork) {
   const Case cases[] = {
       {"ready", 37, {}, {"ready_txt", "go_txt"}},
       {"rideaux", 30, {{"close", 2}, {"open", 16}}, {"gauche", "droite"}},
-      {"winOverlay", 50, {}, {"result.sc", "result.rc", "coupe", "txt_train", "bt_pass", "bt_reload", "bt_back"}},
+      {"winOverlay",
+       50,
+       {},
+       {"result.sc", "result.rc", "coupe", "txt_train", "bt_pass", "bt_reload", "bt_back"}},
       {"loseOverlay", 40, {}, {"bt_pass", "bt_reload", "bt_back"}},
       {"coeur", 30, {}, {"heart"}},
       {"progress", 101, {}, {"lvl", "lvl2", "fill"}},
@@ -115,7 +118,7 @@ TEST_F(Looks, AnimationsStopWhereTheyEnd) {
     int stopsAt;
   };
   const Case cases[] = {
-      {"winOverlay", "", 50}, {"loseOverlay", "", 40},       {"coeur", "", 30},
+      {"winOverlay", "", 50},   {"loseOverlay", "", 40}, {"coeur", "", 30},
       {"rideaux", "close", 15}, {"rideaux", "open", 30}, {"game3_pompe", "pump", 8},
   };
   for (const Case& c : cases) {
@@ -150,7 +153,8 @@ TEST_F(Looks, OverlayButtonsAppearOnlyOnTheLastFrame) {
     ViewPtr v = make(name);
     ASSERT_TRUE(v);
     v->gotoAndStop(last - 1);
-    for (const char* b : {"bt_pass", "bt_reload", "bt_back"}) EXPECT_FALSE(v->find(b)->visible) << b;
+    for (const char* b : {"bt_pass", "bt_reload", "bt_back"})
+      EXPECT_FALSE(v->find(b)->visible) << b;
     v->gotoAndStop(last);
     for (const char* b : {"bt_pass", "bt_reload", "bt_back"}) EXPECT_TRUE(v->find(b)->visible) << b;
     ticks(10);

@@ -27,18 +27,25 @@ TEST(EventLog, TickAndEvComeFirstThenTheFieldsInOrder) {
 
 TEST(EventLog, NumbersPrintShortAndWholeNumbersWithoutAFraction) {
   const std::pair<double, const char*> cases[] = {
-      {500.0, "500"},       {-0.0, "0"},         {0.1, "0.1"},
-      {1.0 / 3, "0.3333333333333333"}, {-2.5, "-2.5"}, {1e21, "1e+21"},
-      {9007199254740991.0, "9007199254740991"}, {1.5e-7, "1.5e-07"},
-      {std::numeric_limits<double>::infinity(), "null"}, {std::nan(""), "null"},
+      {500.0, "500"},
+      {-0.0, "0"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.3333333333333333"},
+      {-2.5, "-2.5"},
+      {1e21, "1e+21"},
+      {9007199254740991.0, "9007199254740991"},
+      {1.5e-7, "1.5e-07"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {std::nan(""), "null"},
   };
   for (auto [value, text] : cases) {
     std::string out;
     EventLog::appendNumber(out, value);
     EXPECT_EQ(out, text) << value;
   }
-  EXPECT_EQ(EventLog::line(1, "n", {{"big", int64_t{-9223372036854775807 - 1}},
-                                    {"u", uint64_t{18446744073709551615ull}}}),
+  EXPECT_EQ(EventLog::line(1, "n",
+                           {{"big", int64_t{-9223372036854775807 - 1}},
+                            {"u", uint64_t{18446744073709551615ull}}}),
             R"({"tick":1,"ev":"n","big":-9223372036854775808,"u":18446744073709551615})");
 }
 
@@ -51,7 +58,7 @@ TEST(EventLog, StringsEscapeQuotesBackslashesAndControlsButKeepUtf8) {
       {std::string("nul\0x", 5), R"("nul\u0000x")"},
       {"\x01\x1f\x7f\b\f", R"("\u0001\u001f\u007f\b\f")"},
       {"été 中文 🎈", "\"été 中文 🎈\""},
-      {"bad\xff\xc3", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\""},  // stray bytes: U+FFFD
+      {"bad\xff\xc3", "\"bad\xEF\xBF\xBD\xEF\xBF\xBD\""},            // stray bytes: U+FFFD
       {"\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate is no text
   };
   for (const auto& [in, out] : cases) {

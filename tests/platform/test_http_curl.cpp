@@ -81,8 +81,8 @@ TEST(CurlHttp, AnswersErrorStatusesAndRefusalsReachTheGameThread) {
   http.setWaitPerPoll(200);
   {
     TinyServer server("HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok");
-    auto r = fetch(http, server.url() + "/scoreSave.php", {{"service", "0"}, {"pseudo", "a b&c"}},
-                   50);
+    auto r =
+        fetch(http, server.url() + "/scoreSave.php", {{"service", "0"}, {"pseudo", "a b&c"}}, 50);
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->networkError);
     EXPECT_EQ(r->status, 200);

@@ -33,8 +33,7 @@ TEST(Options, GoodCommandLines) {
        [](const Options& o) { return o.seed == uint64_t{18446744073709551615ull}; }},
       {"--replay in.txt --record out.txt --events ev.jsonl",
        [](const Options& o) {
-         return o.replayFile == "in.txt" && o.recordFile == "out.txt" &&
-                o.eventsFile == "ev.jsonl";
+         return o.replayFile == "in.txt" && o.recordFile == "out.txt" && o.eventsFile == "ev.jsonl";
        }},
       {"--headless --replay in.txt", [](const Options& o) { return !o.frames; }},
       {"--screenshot a.PNG --screenshot-at 30 --frames 30",
@@ -48,9 +47,18 @@ TEST(Options, GoodCommandLines) {
       {"--data-dir /tmp/save", [](const Options& o) { return o.dataDir == "/tmp/save"; }},
       {"--platform and", [](const Options& o) { return o.platform == "AND"; }},
       {"--platform IOS", [](const Options& o) { return o.platform == "IOS"; }},
-      {"--train 7", [](const Options& o) { return o.train == TrainStart{7, 1}; }},
-      {"--train 50:99", [](const Options& o) { return o.train == TrainStart{50, 99}; }},
-      {"--train=1:1", [](const Options& o) { return o.train == TrainStart{1, 1}; }},
+      {"--train 7",
+       [](const Options& o) {
+         return o.train == TrainStart{7, 1};
+       }},
+      {"--train 50:99",
+       [](const Options& o) {
+         return o.train == TrainStart{50, 99};
+       }},
+      {"--train=1:1",
+       [](const Options& o) {
+         return o.train == TrainStart{1, 1};
+       }},
   };
   for (const auto& c : cases) {
     ParseResult r = parseOptions(split(c.line));

@@ -36,10 +36,14 @@ TEST(Recording, ReadsEveryKindOfLine) {
     const char* text;
   };
   const Want want[] = {
-      {0, InputEvent::FocusGained, 0, 0, ""}, {0, InputEvent::Move, 480, 320.5, ""},
-      {3, InputEvent::Down, 12.25, -3, ""},   {3, InputEvent::Up, 12.25, 7, ""},
-      {5, InputEvent::Leave, 0, 0, ""},       {7, InputEvent::Key, 0, 0, "back"},
-      {8, InputEvent::Text, 0, 0, " héllo wörld "}, {9, InputEvent::FocusLost, 0, 0, ""},
+      {0, InputEvent::FocusGained, 0, 0, ""},
+      {0, InputEvent::Move, 480, 320.5, ""},
+      {3, InputEvent::Down, 12.25, -3, ""},
+      {3, InputEvent::Up, 12.25, 7, ""},
+      {5, InputEvent::Leave, 0, 0, ""},
+      {7, InputEvent::Key, 0, 0, "back"},
+      {8, InputEvent::Text, 0, 0, " héllo wörld "},
+      {9, InputEvent::FocusLost, 0, 0, ""},
   };
   for (size_t i = 0; i < r.events.size(); ++i) {
     EXPECT_EQ(r.events[i].tick, want[i].tick) << i;
@@ -87,8 +91,8 @@ TEST(Recording, BadLinesAreNamedByTheirNumber) {
 
 TEST(Recording, CoordinatesKeepTwoDecimalsAndReadBackExactly) {
   const std::pair<double, const char*> cases[] = {
-      {480, "480"},       {12.5, "12.5"},   {0.125, "0.13"},  {-0.001, "0"},
-      {959.999, "960"},   {123.456, "123.46"}, {-3.14159, "-3.14"}, {0.1 + 0.2, "0.3"},
+      {480, "480"},     {12.5, "12.5"},      {0.125, "0.13"},     {-0.001, "0"},
+      {959.999, "960"}, {123.456, "123.46"}, {-3.14159, "-3.14"}, {0.1 + 0.2, "0.3"},
   };
   for (auto [v, text] : cases) EXPECT_EQ(formatCoord(v), text) << v;
 
@@ -106,10 +110,10 @@ TEST(Recording, CoordinatesKeepTwoDecimalsAndReadBackExactly) {
 
 TEST(Recording, EveryEventFormatsToALineThatParsesBack) {
   const InputEvent events[] = {
-      {InputEvent::Down, 1.5, 2, {}},      {InputEvent::Up, 3, 4.75, {}},
-      {InputEvent::Move, 0, 639.99, {}},   {InputEvent::Leave, 0, 0, {}},
-      {InputEvent::Key, 0, 0, "back"},     {InputEvent::Text, 0, 0, "a b 中"},
-      {InputEvent::FocusLost, 0, 0, {}},   {InputEvent::FocusGained, 0, 0, {}},
+      {InputEvent::Down, 1.5, 2, {}},    {InputEvent::Up, 3, 4.75, {}},
+      {InputEvent::Move, 0, 639.99, {}}, {InputEvent::Leave, 0, 0, {}},
+      {InputEvent::Key, 0, 0, "back"},   {InputEvent::Text, 0, 0, "a b 中"},
+      {InputEvent::FocusLost, 0, 0, {}}, {InputEvent::FocusGained, 0, 0, {}},
   };
   std::string file;
   for (const auto& e : events) file += formatInput(9, e) + "\n";

@@ -28,7 +28,9 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-std::string tmp(const std::string& name) { return ::testing::TempDir() + "platform_" + name; }
+std::string tmp(const std::string& name) {
+  return ::testing::TempDir() + "platform_" + name;
+}
 
 // A tiny game: two buttons that log what the pointer does to them, and a stage that logs
 // keys, text, focus and leaving, each with a draw of the seeded generator.
@@ -46,8 +48,7 @@ void buildTinyGame(Stage& stage) {
     for (auto [type, ev] : kinds) {
       std::string evName = ev, viewName = name;
       b->addListener(type, "log", [s, evName, viewName](Event& e) {
-        eventLog().write(s->tick(), evName,
-                         {{"view", viewName}, {"x", e.stageX}, {"y", e.stageY}});
+        eventLog().write(s->tick(), evName, {{"view", viewName}, {"x", e.stageX}, {"y", e.stageY}});
       });
     }
     stage.addChild(b);
@@ -130,12 +131,12 @@ TEST(Replay, ARecordedSessionReplaysToAnIdenticalEventLog) {
       {0, {window(SDL_WINDOWEVENT_FOCUS_GAINED), motion(50, 50)}},
       {2, {motion(130, 250), motion(133, 251), motion(137, 253)}},
       {4, {press(137, 253)}},
-      {6, {motion(141, 259), release(141, 259)}},            // click on "left"
-      {9, {motion(555, 333), press(555, 333)}},              // press on "right"...
-      {11, {motion(201, 333), release(201, 333)}},           // ...released on "left"
+      {6, {motion(141, 259), release(141, 259)}},   // click on "left"
+      {9, {motion(555, 333), press(555, 333)}},     // press on "right"...
+      {11, {motion(201, 333), release(201, 333)}},  // ...released on "left"
       {12, {key(SDLK_ESCAPE), text("abc"), key(SDLK_F11)}},
       {14, {window(SDL_WINDOWEVENT_FOCUS_LOST), window(SDL_WINDOWEVENT_FOCUS_GAINED)}},
-      {16, {motion(999, 690)}},                             // into the bottom bar
+      {16, {motion(999, 690)}},  // into the bottom bar
       {18, {motion(610, 300), press(610, 300), release(611, 301)}},
       {20, {window(SDL_WINDOWEVENT_LEAVE)}},
   };
@@ -168,7 +169,9 @@ TEST(Replay, ARecordedSessionReplaysToAnIdenticalEventLog) {
   o.headless = true;
   o.replayFile = input;
   o.eventsFile = replayed;
-  ASSERT_EQ(run(o, [](Stage& s, AudioDevice*) { buildTinyGame(s); }, ""), 0);
+  ASSERT_EQ(run(
+                o, [](Stage& s, AudioDevice*) { buildTinyGame(s); }, ""),
+            0);
 
   std::string a = slurp(live), b = slurp(replayed);
   EXPECT_EQ(a, b);

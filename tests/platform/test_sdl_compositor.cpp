@@ -126,7 +126,8 @@ void drawGpuFrame(GpuFrame& out) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
   SDL_Window* w = nullptr;
   SDL_Renderer* r = nullptr;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) w = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    w = SDL_CreateWindow("t", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
   if (w) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
   if (!r) {
     out.skipped = 1;

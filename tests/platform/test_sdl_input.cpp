@@ -18,14 +18,30 @@ std::string describe(const std::vector<InputEvent>& evs) {
   for (const auto& e : evs) {
     if (!s.empty()) s += " | ";
     switch (e.kind) {
-      case InputEvent::Down: s += "down " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)); break;
-      case InputEvent::Up: s += "up " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)); break;
-      case InputEvent::Move: s += "move " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y)); break;
-      case InputEvent::Leave: s += "leave"; break;
-      case InputEvent::Key: s += "key " + e.text; break;
-      case InputEvent::Text: s += "text " + e.text; break;
-      case InputEvent::FocusLost: s += "lost"; break;
-      case InputEvent::FocusGained: s += "gained"; break;
+      case InputEvent::Down:
+        s += "down " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
+        break;
+      case InputEvent::Up:
+        s += "up " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
+        break;
+      case InputEvent::Move:
+        s += "move " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
+        break;
+      case InputEvent::Leave:
+        s += "leave";
+        break;
+      case InputEvent::Key:
+        s += "key " + e.text;
+        break;
+      case InputEvent::Text:
+        s += "text " + e.text;
+        break;
+      case InputEvent::FocusLost:
+        s += "lost";
+        break;
+      case InputEvent::FocusGained:
+        s += "gained";
+        break;
     }
   }
   return s;

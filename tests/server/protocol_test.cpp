@@ -19,8 +19,14 @@ TEST_F(ScoresTest, HeadRequestsRunNoService) {
   ASSERT_TRUE(head);
   EXPECT_EQ(head->status, 405);
   // carol was not created: creating her now works.
-  EXPECT_EQ(ok({{"service", "3"}, {"pseudo", "carol"}, {"password", "x"}, {"plateform", "0"},
-                {"version", "1.6"}, {"score", "0"}, {"uid", ""}, {"sauvegarde", ""}}),
+  EXPECT_EQ(ok({{"service", "3"},
+                {"pseudo", "carol"},
+                {"password", "x"},
+                {"plateform", "0"},
+                {"version", "1.6"},
+                {"score", "0"},
+                {"uid", ""},
+                {"sauvegarde", ""}}),
             "0");
 }
 

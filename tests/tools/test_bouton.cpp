@@ -81,12 +81,10 @@ TEST_F(BoutonTest, LooksFollowStatesAndOffFieldWithBothSoundsEveryTime) {
     bool off;
     int onOver, onPress, onRelease, onOut;
   } cases[] = {
-      {4, false, 2, 3, 2, 1},
-      {4, true, 2, 3, 4, 1},  // a switch shown as off
-      {3, true, 2, 3, 3, 1},  // off without an off look keeps its look
-      {3, false, 2, 3, 2, 1},
-      {2, false, 2, 2, 2, 1},  // no pressed look
-      {1, false, 1, 1, 1, 1},  // a single state keeps its look
+      {4, false, 2, 3, 2, 1}, {4, true, 2, 3, 4, 1},   // a switch shown as off
+      {3, true, 2, 3, 3, 1},                           // off without an off look keeps its look
+      {3, false, 2, 3, 2, 1}, {2, false, 2, 2, 2, 1},  // no pressed look
+      {1, false, 1, 1, 1, 1},                          // a single state keeps its look
   };
   Point at{200, 200};
   for (auto& c : cases) {
@@ -170,8 +168,8 @@ TEST_F(BoutonTest, SettingUpTwiceAddsNoSecondCopyAndKeysAddActionsBeside) {
   bouton->setButton(b, act("k2"), "two");
   over(at);
   click(at);
-  EXPECT_EQ(calls, (std::vector<std::string>{"own again:b:click", "k1 again:b:click",
-                                             "k2:b:click"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"own again:b:click", "k1 again:b:click", "k2:b:click"}));
   EXPECT_EQ(sounds("bubble_bt"), 1);
   EXPECT_EQ(sounds("water_drip"), 1);
 }
