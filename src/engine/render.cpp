@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <deque>
 
 #include "engine/cairo_path.h"
 #include "engine/canvas.h"
@@ -27,6 +28,10 @@ constexpr int kPad = 2;
 constexpr double kMaxSide = 4096;
 // Cache entries not used for this many frames are dropped (blinking views keep theirs).
 constexpr int kKeepFrames = 30;
+// Shared pictures no view draws any more are kept this long, within this many bytes, so
+// a screen shown again (a menu and back) finds its pictures ready.
+constexpr int64_t kSpareFrames = 60 * 60;
+constexpr size_t kSpareBytes = size_t(96) << 20;
 
 bool drifted(double now, double cached) {
   return cached <= 0 || now > cached * kScaleDrift || now * kScaleDrift < cached;
@@ -138,6 +143,7 @@ struct Renderer::Impl {
     int ox = 0, oy = 0;      // raster pixel (0, 0) in scaled own coordinates
     RasterPtr raster;
     int64_t lastFrame = 0;
+    bool pooled = false;  // the raster is in the shared pool
   };
   // A subtree composed offscreen (filters, colour offsets, masks).
   struct Bake {
@@ -167,6 +173,31 @@ struct Renderer::Impl {
     std::weak_ptr<Raster> raster;
   };
   std::unordered_map<std::string, std::vector<Shared>> shared;
+  // Pooled pictures whose last view went, newest last.
+  struct Spare {
+    int64_t since;
+    RasterPtr raster;
+  };
+  std::deque<Spare> spare;
+  size_t spareBytes = 0;
+
+  static size_t bytesOf(const Raster& r) { return size_t(r.stride()) * size_t(r.height()); }
+
+  void keepSpare(RasterPtr r) {
+    if (!r || r.use_count() > 1) return;  // still drawn by another view
+    spareBytes += bytesOf(*r);
+    spare.push_back({frame, std::move(r)});
+  }
+
+  void trimSpare() {
+    while (!spare.empty() &&
+           (spareBytes > kSpareBytes || frame - spare.front().since > kSpareFrames)) {
+      RasterPtr r = std::move(spare.front().raster);
+      spareBytes -= bytesOf(*r);
+      spare.pop_front();
+      forget(r);
+    }
+  }
   std::vector<const View*> masks;
   int64_t frame = 0;
   int bakeDepth = 0;
@@ -333,6 +364,7 @@ struct Renderer::Impl {
       if (!r || drifted(s, p.wantedScale)) continue;
       if (e.raster != r) forget(e.raster);
       e.raster = std::move(r);
+      e.pooled = true;
       e.valid = true;
       e.version = v.contentVersion();
       e.wantedScale = p.wantedScale;
@@ -366,8 +398,11 @@ struct Renderer::Impl {
       if (e.kind == Kind::Text) cv.drawText(static_cast<TextField&>(v));
     }
     ++stats->rasterised;
-    if (std::string key = sharedKey(v, e.kind); !key.empty())
+    e.pooled = false;
+    if (std::string key = sharedKey(v, e.kind); !key.empty()) {
       shared[key].push_back({s, e.scale, e.ox, e.oy, e.raster});
+      e.pooled = true;
+    }
   }
 
   // Bounds of what v's subtree draws, in v's own coordinates mapped by m.
@@ -484,11 +519,19 @@ struct Renderer::Impl {
     auto stale = [&](const auto& e) {
       return (e.tracked && e.view.expired()) || frame - e.lastFrame > kKeepFrames;
     };
-    std::erase_if(own, [&](auto& kv) {
-      if (!stale(kv.second)) return false;
-      forget(kv.second.raster);
-      return true;
-    });
+    for (auto it = own.begin(); it != own.end();) {
+      Own& e = it->second;
+      if (!stale(e)) {
+        ++it;
+        continue;
+      }
+      if (e.pooled)
+        keepSpare(std::move(e.raster));
+      else
+        forget(e.raster);
+      it = own.erase(it);
+    }
+    trimSpare();
     std::erase_if(bakes, [&](auto& kv) {
       if (!stale(kv.second)) return false;
       forget(kv.second.raster);
@@ -515,6 +558,7 @@ Renderer::~Renderer() {
   for (auto& [v, e] : impl_->bakes)
     if (e.raster) forgetTo_->forget(e.raster->id());
   for (auto& [id, e] : impl_->external) forgetTo_->forget(id);
+  for (auto& sp : impl_->spare) forgetTo_->forget(sp.raster->id());
 }
 
 Renderer::Impl& Renderer::startFrame(View& root, Compositor& out) {

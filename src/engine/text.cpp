@@ -13,9 +13,10 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig keeps its font data behind offset-encoded pointers, which the leak checker
-// cannot follow: everything it allocates looks lost at exit.
+// cannot follow: everything it allocates looks lost at exit. The desktop session bus
+// library (used by the window layer) keeps a connection cache for the process's life.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 #endif
 

@@ -328,7 +328,34 @@ TEST(Render, RemovedViewsAreForgotten) {
   b.reset();
   r.render(*root, out, Matrix{}, 64, 64);
   EXPECT_EQ(out.drawn.size(), 1u);
+  // Its picture is kept a while for a copy that may come back, then forgotten.
+  EXPECT_TRUE(out.forgotten.empty());
+  for (int i = 0; i < 60 * 60 + 1; ++i) r.render(*root, out, Matrix{}, 64, 64);
   EXPECT_EQ(out.forgotten, std::vector<uint64_t>{bId});
+}
+
+TEST(Render, ArtworkShownAgainAfterAWhileFindsItsPictureReady) {
+  auto root = View::create();
+  Graphics art;
+  art.fillCircle(10, 10, 8, Rgba::hex(0x3aa655));
+  auto show = [&] {
+    auto v = View::create();
+    v->graphics = art;
+    root->addChild(v);
+    return v;
+  };
+  Renderer r;
+  CountingCompositor out;
+  auto v = show();
+  r.render(*root, out, Matrix{}, 64, 64);
+  EXPECT_EQ(r.stats().rasterised, 1);
+  root->removeChild(v.get());
+  v.reset();
+  for (int i = 0; i < 100; ++i) r.render(*root, out, Matrix{}, 64, 64);  // another screen
+  v = show();
+  r.render(*root, out, Matrix{}, 64, 64);
+  EXPECT_EQ(r.stats().rasterised, 0);
+  EXPECT_TRUE(out.forgotten.empty());
 }
 
 TEST(Render, BakedSubtreesAreCachedToo) {
