@@ -1,6 +1,7 @@
 #include "engine/stage.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <tuple>
 
 #include "engine/timer.h"
@@ -89,14 +90,11 @@ void Stage::runTimers() {
   double now = timeMs();
   std::vector<std::shared_ptr<Timer>> due;
   std::vector<std::weak_ptr<Timer>> keep;
+  // A timer stopped and started again is listed twice: keep it once.
+  std::unordered_set<const Timer*> seen;
   for (auto& w : timers_) {
     auto t = w.lock();
-    if (!t || !t->running() || !t->ownerAlive()) continue;
-    if (std::find(due.begin(), due.end(), t) != due.end()) continue;
-    bool dup = false;
-    for (auto& k : keep)
-      if (k.lock() == t) dup = true;
-    if (dup) continue;
+    if (!t || !t->running() || !t->ownerAlive() || !seen.insert(t.get()).second) continue;
     keep.push_back(t);
     if (t->due() <= now + 1e-6) due.push_back(t);
   }
