@@ -217,17 +217,6 @@ void View::markOnStage(bool on, std::vector<ViewPtr>& added, std::vector<ViewPtr
   for (auto& c : children_) c->markOnStage(on, added, removed);
 }
 
-void View::setOnStage(bool on) {
-  std::vector<ViewPtr> added, removed;
-  markOnStage(on, added, removed);
-  if (Stage* s = Stage::current()) {
-    if (on)
-      s->viewsAttached(added);
-    else
-      s->viewsDetached(removed);
-  }
-}
-
 // ---- Timeline ----
 
 void View::setTotalFrames(int n) {

@@ -233,8 +233,6 @@ class View : public std::enable_shared_from_this<View> {
   // The sequence number of the last tick handler registered anywhere.
   static uint64_t lastTickSeq();
   void advanceTimeline(int64_t tick);  // one tick of play
-  void setOnStage(bool on);            // called by the stage on attach/detach
-  int64_t lastEnteredTick() const { return enteredTick_; }
 
  private:
   void enterFrame(int frame);

@@ -128,7 +128,7 @@ struct ScreenInfo {
 };
 const ScreenInfo kScreens[] = {
     {screen::kLoading, "", "loading", "art/loading.svg"},
-    {screen::kConnection, "", "connexion", "art/loading.svg"},
+    {screen::kConnection, "", "connexion", nullptr},  // the loading art stays up
     {screen::kFonctions, "fonctions", "fonctions", nullptr},
     {screen::kLangue, "langue", "langue", nullptr},
     {screen::kPseudo, "pseudo", "pseudo", nullptr},
@@ -149,7 +149,6 @@ void MainStage::buildScreens() {
   for (const ScreenInfo& s : kScreens) {
     if (*s.label) addLabel(s.label, s.frame);
   }
-  // The loading art stays up through the connection check.
   std::string dir = config_.assetDir;
   auto artFor = [dir](const char* art) {
     return [path = dir + "/" + art]() -> std::vector<ViewPtr> {
@@ -171,10 +170,10 @@ void MainStage::buildScreens() {
       return out;
     };
   };
-  addStateContent({screen::kLoading, screen::kConnection, 0, artFor("art/loading.svg")});
   for (const ScreenInfo& s : kScreens) {
-    if (s.art && s.frame > screen::kConnection)
-      addStateContent({s.frame, s.frame, 0, artFor(s.art)});
+    // The loading art stays up through the connection check.
+    int last = s.frame == screen::kLoading ? screen::kConnection : s.frame;
+    if (s.art) addStateContent({s.frame, last, 0, artFor(s.art)});
   }
   for (const ScreenInfo& s : kScreens) {
     setFrameHook(s.frame, [this, info = s] {
