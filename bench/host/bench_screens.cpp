@@ -4,6 +4,7 @@
 
 #include "engine/render.h"
 #include "engine/stage.h"
+#include "host/container.h"
 #include "host/mainstage.h"
 
 namespace {

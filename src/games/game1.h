@@ -3,15 +3,12 @@
 // player steers the shell underneath by holding a finger on the screen.
 #include <optional>
 
-#include "engine/view.h"
-#include "host/microgame.h"
+#include "games/kit.h"
 
 namespace oz::games {
 
-class game1 : public host::MicroGame {
+class game1 : public kit::Game<1> {
  public:
-  game1();
-
   // The motion fields the ball carries.
   struct BallMotion {
     double speedy = 0;   // fall speed now, units per tick
@@ -29,8 +26,12 @@ class game1 : public host::MicroGame {
   std::optional<double> mousex;  // the finger's x while it is down on the touch area
   BallMotion motion;             // the ball's own fields
 
-  // Scene parts.
-  ViewPtr raquette, ball, zone;
+  Part raquette{this, "raquette"};
+  Part catchZone{this, "raquette.zone"};
+  Part coquille{this, "raquette.coquille"};
+  Part ball{this, "ball"};
+  Part zone{this, "zone"};
+  Part rideaux{this, "rideaux"};
 
  protected:
   void setup() override;
@@ -44,7 +45,6 @@ class game1 : public host::MicroGame {
   void press();
   void release();
   void stopHandlers();
-  double fingerX() const;
 };
 
 }  // namespace oz::games

@@ -1,17 +1,14 @@
 #pragma once
 // Micro-game 3, balloon pump: tap the pump fast enough to burst the balloon before the
 // time bar runs out.
-#include "engine/view.h"
+#include "games/kit.h"
 #include "games/timebar.h"
-#include "host/microgame.h"
 
 namespace oz::games {
 
-class game3 : public host::MicroGame {
+class game3 : public kit::Game<3> {
  public:
-  game3();
-
-  TimeBar bar;                        // the placed `barre` and its countdown
+  kit::TimeBar bar{this};             // the placed `barre` and its countdown
   double size = 0;                    // balloon size, percent
   double sizeMax = 0;                 // size at which it bursts
   double sizeDelta = 0;               // size one stroke adds
@@ -20,8 +17,10 @@ class game3 : public host::MicroGame {
   double& TimeTotal = bar.TimeTotal;  // seconds at the start
   double timerStart = 0;              // clock at the start; after a burst, ms left
 
-  // Scene parts.
-  ViewPtr zone, pompe, ball;
+  Part zone{this, "zone"};
+  Part pompe{this, "pompe"};
+  Part ball{this, "ball"};
+  Part inner{this, "ball.ball"};
 
  protected:
   void setup() override;

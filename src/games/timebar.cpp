@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace oz::games {
-
-void TimeBar::attach(host::MicroGame& game, ViewPtr bar) {
-  game_ = &game;
-  barre = std::move(bar);
-  jauge = barre ? barre->getChildByName("jauge") : nullptr;
-}
+namespace oz::games::kit {
 
 void TimeBar::start(double timeTotal, double secondeMs, std::function<void()> onZero) {
   stopCountdown();
@@ -18,8 +12,7 @@ void TimeBar::start(double timeTotal, double secondeMs, std::function<void()> on
   seconde = secondeMs;
   onZero_ = std::move(onZero);
   rescale();
-  if (barre) barre->play();
-  if (!game_) return;
+  barre->play();
   // The bar is a member of its game and the timer belongs to the game, so the timer
   // never outlives this object.
   timer_ = game_->addGameTimer(seconde, [this](Timer&) { step(); });
@@ -27,7 +20,6 @@ void TimeBar::start(double timeTotal, double secondeMs, std::function<void()> on
 }
 
 void TimeBar::step() {
-  if (game_->_Stage && game_->_Stage->Game.paused) return;
   Time -= 1;
   rescale();
   if (Time <= 0) {
@@ -43,7 +35,7 @@ void TimeBar::stopCountdown() {
 
 void TimeBar::stop() {
   stopCountdown();
-  if (barre) barre->stop();
+  barre->stop();
 }
 
 bool TimeBar::running() const {
@@ -51,8 +43,7 @@ bool TimeBar::running() const {
 }
 
 void TimeBar::rescale() {
-  if (!jauge) return;
   jauge->scaleX = TimeTotal > 0 ? std::max(0.0, Time / TimeTotal) : 0;
 }
 
-}  // namespace oz::games
+}  // namespace oz::games::kit

@@ -1,30 +1,27 @@
 #pragma once
 // The time bar of the timed micro-games: a placed `barre` whose child `jauge` is
-// scaled to the share of time left. A repeating timer counts whole steps down and
-// stands still while the game is paused; at zero the bar stops and calls back.
+// scaled to the share of time left. A repeating timer of the micro-game counts whole
+// steps down and stands still while the game is paused; at zero the bar stops and
+// calls back. Keep it as a member of its micro-game: `kit::TimeBar bar{this};`.
 #include <functional>
 #include <memory>
 
 #include "engine/timer.h"
 #include "engine/view.h"
-#include "host/microgame.h"
+#include "games/kit.h"
 
-namespace oz::games {
+namespace oz::games::kit {
 
 class TimeBar {
  public:
-  TimeBar() = default;
+  explicit TimeBar(Base* game, const std::string& path = "barre")
+      : barre(game, path), jauge(game, path + ".jauge"), game_(game) {}
   TimeBar(const TimeBar&) = delete;
   TimeBar& operator=(const TimeBar&) = delete;
 
   double Time = 0;        // steps (seconds) left
   double TimeTotal = 0;   // steps at the start
   double seconde = 1000;  // length of one step, ms
-
-  // The bar placed in `game`'s scene. Keep the TimeBar as a member of that game: the
-  // game owns the countdown timer, which dies with it and stops when it leaves the
-  // display. A null bar is allowed: the countdown still runs, nothing is drawn.
-  void attach(host::MicroGame& game, ViewPtr barre);
 
   // Start of play: Time = TimeTotal = timeTotal, the gauge is full, the bar's own
   // animation plays, and every `secondeMs` (skipped while paused) Time drops by 1 and
@@ -40,15 +37,15 @@ class TimeBar {
   // Gauge scaleX = Time / TimeTotal (never below 0).
   void rescale();
 
-  ViewPtr barre;
-  ViewPtr jauge;
+  Part barre;
+  Part jauge;
 
  private:
   void step();
 
-  host::MicroGame* game_ = nullptr;
+  Base* game_;
   std::shared_ptr<Timer> timer_;
   std::function<void()> onZero_;
 };
 
-}  // namespace oz::games
+}  // namespace oz::games::kit

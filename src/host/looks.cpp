@@ -82,30 +82,24 @@ void ArtLook::show(std::string_view path, bool on) const {
   if (View* v = part(path)) v->visible = on;
 }
 
-namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// "b" and 3 give "b3": the names of numbered parts.
 std::string numbered(std::string_view prefix, int i) {
   std::string s(prefix);
   s += std::to_string(i);
   return s;
 }
 
-// Decorations never take the pointer: whatever lies beneath keeps its presses.
 void passThrough(View& v) {
   v.mouseEnabled = false;
   v.mouseChildren = false;
 }
 
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
 template <class T>
 void add(const char* name) {
-  Library::instance().add(name, [] {
-    auto v = std::make_shared<T>();
-    v->init();
-    return v;
-  });
+  addLook<T>(name);
 }
 
 // ---- ready: "Ready?" then "Go!" ----
@@ -393,55 +387,6 @@ class BarreLook : public ArtLook {
   }
 };
 
-// ---- game3_pompe: the hand pump of micro-game 3 ----
-
-class PompeLook : public ArtLook {
- public:
-  void init() {
-    loadArt("game3_pompe");
-    setTotalFrames(kPompeFrames);
-    addLabel("1", 1);
-    addLabel("pump", kPompePump);
-    onFrame(1);
-  }
-  void onFrame(int f) override {
-    static const double kDepth[kPompeFrames + 1] = {0, 0, 0.45, 0.85, 1, 0.7, 0.4, 0.15, 0};
-    double d = kDepth[std::clamp(f, 1, kPompeFrames)];
-    pose("piston", 0, 70 * d, 1, 1, 0, 1);
-    pose("corps", 0, 0, 1 + 0.03 * d, 1 - 0.04 * d, 0, 1);
-    double puff = f >= 3 && f <= 7 ? span(f, 3, 7) : 0;
-    pose("souffle", 8 * puff, -4 * puff, 0.6 + 0.8 * puff, 0.6 + 0.8 * puff, 0,
-         puff > 0 ? 1 - puff * 0.8 : 0);
-    if (f == kPompeFrames) stop();
-  }
-};
-
-// ---- game_3_ballon_burst: the balloon's pop, ending on its scraps ----
-
-class BurstLook : public ArtLook {
- public:
-  void init() {
-    loadArt("game_3_ballon_burst");
-    setTotalFrames(kBurstFrames);
-    passThrough(*this);
-    onFrame(1);
-    play();
-  }
-  void onFrame(int f) override {
-    double fl = span(f, 1, 5);
-    pose("flash", 0, 0, 0.5 + 0.9 * fl, 0.5 + 0.9 * fl, 15 * fl, 1 - fl);
-    double d = ease("easeOutCubic", span(f, 1, 8));
-    for (int i = 1; i <= 8; ++i) {
-      std::string p = numbered("f", i);
-      Pose r = rest(p);
-      double k = 0.3 + 0.7 * d;
-      double cy = -80;  // the balloon's centre, above the knot
-      pose(p, r.x * (k - 1), (r.y - cy) * (k - 1), 1, 1, (1 - d) * 90 * (i % 2 ? 1 : -1), 1);
-    }
-    if (f == kBurstFrames) stop();
-  }
-};
-
 }  // namespace
 
 void registerLooks() {
@@ -455,8 +400,6 @@ void registerLooks() {
   add<CoeurLook>("coeur");
   add<ProgressLook>("progress");
   add<BarreLook>("barre");
-  add<PompeLook>("game3_pompe");
-  add<BurstLook>("game_3_ballon_burst");
 }
 
 void registerArtLibrary(const std::string& libDir) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/library.h"
 #include "engine/view.h"
 
 namespace oz::host {
@@ -25,9 +26,6 @@ inline constexpr int kLoseFrames = 40;
 inline constexpr int kCoeurFrames = 30;
 inline constexpr int kProgressFrames = 101;
 inline constexpr int kBarreFrames = 30;
-inline constexpr int kPompeFrames = 8;
-inline constexpr int kPompePump = 2;
-inline constexpr int kBurstFrames = 10;
 
 // A view built over its artwork, whose parts are posed frame by frame. Parts keep the
 // pose the artwork gives them as their rest pose; frames are offsets from it.
@@ -61,6 +59,21 @@ class ArtLook : public View {
 double span(int frame, int a, int b);
 // Penner's curve of that name over 0..1.
 double ease(std::string_view curve, double t);
+
+// "b" and 3 give "b3": the names of numbered parts.
+std::string numbered(std::string_view prefix, int i);
+// Decorations never take the pointer: whatever lies beneath keeps its presses.
+void passThrough(View& v);
+
+// Registers look class T in the library under `name`.
+template <class T>
+void addLook(const char* name) {
+  Library::instance().add(name, [] {
+    auto v = std::make_shared<T>();
+    v->init();
+    return v;
+  });
+}
 
 // Registers the animated looks in the library (idempotent).
 void registerLooks();

@@ -8,8 +8,10 @@
 #include "engine/library.h"
 #include "engine/svg.h"
 #include "host/assets.h"
+#include "host/container.h"
 #include "host/format.h"
 #include "host/microgame.h"
+#include "host/screens/screen.h"
 #include "host/texts.h"
 
 namespace oz::host {
@@ -119,35 +121,14 @@ ViewPtr MainStage::screenChild(std::string_view n) const {
 
 // ---- Screens ----
 
-namespace {
-struct ScreenInfo {
-  int frame;
-  const char* label;  // "" for the two first screens, which have none
-  const char* logName;
-  const char* art;  // assets/art file shown on that screen, or null
-};
-const ScreenInfo kScreens[] = {
-    {screen::kLoading, "", "loading", "art/loading.svg"},
-    {screen::kConnection, "", "connexion", nullptr},  // the loading art stays up
-    {screen::kFonctions, "fonctions", "fonctions", nullptr},
-    {screen::kLangue, "langue", "langue", nullptr},
-    {screen::kPseudo, "pseudo", "pseudo", nullptr},
-    {screen::kIntro, "intro", "intro", nullptr},
-    {screen::kSelect, "select", "select", nullptr},
-    {screen::kGame, "game", "game", "art/game_screen.svg"},
-    {screen::kPub2, "pub2", "pub2", nullptr},
-    {screen::kGameover, "gameover", "gameover", nullptr},
-    {screen::kFinish, "finish", "finish", nullptr},
-    {screen::kHigh, "high", "high", nullptr},
-    {screen::kCredits, "credits", "credits", nullptr},
-    {screen::kResetHS, "resetHS", "resetHS", nullptr},
-};
-}  // namespace
-
 void MainStage::buildScreens() {
   setTotalFrames(screen::kCount);
-  for (const ScreenInfo& s : kScreens) {
-    if (*s.label) addLabel(s.label, s.frame);
+  const auto& table = screenTable();
+  screens_.clear();
+  screens_.resize(screen::kCount + 1);
+  for (const ScreenInfo& s : table) {
+    addLabel(s.label, s.frame);
+    screens_[s.frame] = s.make(*this);
   }
   std::string dir = config_.assetDir;
   auto artFor = [dir](const char* art) {
@@ -170,48 +151,12 @@ void MainStage::buildScreens() {
       return out;
     };
   };
-  for (const ScreenInfo& s : kScreens) {
+  for (const ScreenInfo& s : table) {
     // The loading art stays up through the connection check.
     int last = s.frame == screen::kLoading ? screen::kConnection : s.frame;
     if (s.art) addStateContent({s.frame, last, 0, artFor(s.art)});
   }
-  for (const ScreenInfo& s : kScreens) {
-    setFrameHook(s.frame, [this, info = s] {
-      for (auto& w : screenObjects_)
-        if (auto v = w.lock()) v->removeFromParent();
-      screenObjects_.clear();
-      logEvent("screen", {{"label", info.logName}});
-      switch (info.frame) {
-        case screen::kLoading:
-          loadingScreen();
-          break;
-        case screen::kConnection:
-          connectionScreen();
-          break;
-        case screen::kFonctions:
-          fonctionsScreen();
-          break;
-        case screen::kGame:
-          enterGameScreen();
-          break;
-        case screen::kSelect:
-          enterSelectScreen();
-          break;
-        case screen::kGameover:
-          enterEndScreen(false);
-          break;
-        case screen::kFinish:
-          enterEndScreen(true);
-          break;
-        case screen::kPub2:
-          enterAdvertBreak();
-          break;
-        default:
-          break;
-      }
-      if (logs_) bringToFront(logs_.get());
-    });
-  }
+  for (const ScreenInfo& s : table) setFrameHook(s.frame, [this, f = s.frame] { enterScreen(f); });
 
   logs_ = TextField::create("logs");
   TextFormat f;
@@ -225,6 +170,22 @@ void MainStage::buildScreens() {
   logs_->mouseEnabled = false;
   logs_->mouseChildren = false;
   addChild(logs_);
+}
+
+void MainStage::enterScreen(int frame) {
+  for (auto& w : screenObjects_)
+    if (auto v = w.lock()) v->removeFromParent();
+  screenObjects_.clear();
+  logEvent("screen", {{"label", screenLabel()}});
+  if (frame >= 0 && frame < static_cast<int>(screens_.size()) && screens_[frame])
+    screens_[frame]->enter();
+  if (logs_) bringToFront(logs_.get());
+}
+
+std::string_view MainStage::screenLabel() const {
+  for (const ScreenInfo& s : screenTable())
+    if (s.frame == currentFrame()) return s.label;
+  return {};
 }
 
 void MainStage::gotoScreen(std::string_view label) {
@@ -242,177 +203,7 @@ void MainStage::start() {
   buildScreens();
   stop();
   // The first screen runs its steps now: the frame was entered before its hook existed.
-  logEvent("screen", {{"label", "loading"}});
-  loadingScreen();
-  if (logs_) bringToFront(logs_.get());
-}
-
-// First screen: loading.
-void MainStage::loadingScreen() {
-  // 1-2: the advert service and the keyboard focus rectangle have nothing to do here.
-  APP_ID = config_.appId;
-  std::string os = config_.platformText.substr(0, 3);
-  if (os == "IOS" || os == "AND") {
-    OS = os;
-    URLLoadObj = "";
-  } else {
-    OS = "WEB";
-  }
-  onlineMode = true;
-  theURL = config_.serverUrl;
-  while (!theURL.empty() && theURL.back() == '/') theURL.pop_back();
-  FBmode = false;
-  version = "1.6";
-  firstPub = false;
-  userFB = {};
-
-  // 6: load the artwork (and register the library views) a few files per tick, showing
-  // the progress on the bar.
-  loadQueue_ = artFiles(config_.assetDir);
-  loaded_ = 0;
-  loadingDone_ = false;
-  if (auto bt = screenChild("bt_play")) bt->visible = false;
-  addTickHandler("loading", [this] { advanceLoading(); });
-
-  // 7: the language tables.
-  tabLangueHelp.clear();
-  for (auto& [lang, list] : gameTexts().tabLangueHelp) tabLangueHelp[lang] = list;
-  stop();
-}
-
-void MainStage::advanceLoading() {
-  for (int i = 0; i < assetsPerTick_ && loaded_ < loadQueue_.size(); ++i)
-    loadArtFile(config_.assetDir, loadQueue_[loaded_++]);
-  double share = loadQueue_.empty() ? 1.0 : double(loaded_) / double(loadQueue_.size());
-  if (auto jauge = find("barre.jauge")) jauge->scaleX = share;
-  if (loaded_ < loadQueue_.size()) return;
-  removeTickHandler("loading");
-  loadingDone_ = true;
-  if (config_.trainGame > 0) {
-    // Practice straight from the command line: no server, straight to the game screen.
-    onlineMode = false;
-    gotoScreen("fonctions");
-    return;
-  }
-  if (OS != "WEB") {
-    gotoAndStop(screen::kConnection);
-    return;
-  }
-  // Until the language screen exists, its menu music and sound switches are here.
-  playMusic("Sophomore_Makeout.mp3");
-  if (screenChild("bt_music")) setButtonSounds(*this);
-  // In the browser build (and on the desktop) the player moves on.
-  if (auto bt = screenChild("bt_play")) {
-    bt->visible = true;
-    auto go = [this](View&, Event*) {
-      if (currentFrame() == screen::kLoading) gotoAndStop(screen::kConnection);
-    };
-    if (Bouton)
-      Bouton->setButton(bt, go);
-    else
-      PlainButtons().setButton(bt, go);
-  } else {
-    gotoAndStop(screen::kConnection);
-  }
-}
-
-// Second screen: the connection check (service 0).
-void MainStage::connectionScreen() {
-  checkSettled_ = false;
-  if (auto bt = screenChild("bt_play")) bt->visible = false;
-  if (theURL.empty()) {
-    onlineMode = false;
-    gotoScreen("fonctions");
-    return;
-  }
-  std::weak_ptr<View> weak = weak_from_this();
-  checkTimer_ = createTimer(3000, [this, weak](Timer& t) {
-    if (weak.expired()) return;
-    t.stop();
-    if (checkSettled_) return;
-    checkSettled_ = true;
-    if (config_.http) config_.http->cancel(checkRequest_);
-    setLogs("time out");
-    logEvent("reply", {{"service", 0}, {"outcome", "timeout"}});
-    if (currentFrame() == screen::kConnection) {
-      onlineMode = false;
-      setLogs("time out init save");
-      gotoScreen("fonctions");
-    }
-  });
-  checkTimer_->start();
-  logEvent("request", {{"service", 0}});
-  auto done = [this, weak](const HttpResult& r) {
-    if (weak.expired() || checkSettled_) return;
-    checkSettled_ = true;
-    checkTimer_->stop();
-    // An HTTP error status means no working server: the same as a network error.
-    bool failed = r.networkError || r.status >= 400;
-    logEvent("reply", {{"service", 0}, {"outcome", failed ? "error" : "ok"}});
-    if (currentFrame() != screen::kConnection) return;
-    onlineMode = !failed;
-    gotoScreen("fonctions");
-  };
-  if (config_.http) {
-    checkRequest_ = config_.http->get(theURL + "/scoreSave.php", {{"service", "0"}}, done);
-  } else {
-    HttpResult r;
-    r.networkError = true;
-    r.error = "no HTTP client";
-    done(r);
-  }
-}
-
-// Third screen: every run-state field gets its start value.
-void MainStage::fonctionsScreen() {
-  dispTuto = !config_.noTutorial;
-  firstPlay = true;
-  URLLoadObj = theURL + "/";
-  if (OS != "WEB") URLLoadObj = "";
-  friendsFB.clear();
-
-  // The stage may outlive this view: its listeners hold it weakly.
-  std::weak_ptr<View> weakSelf = weak_from_this();
-  auto self = [weakSelf] { return std::static_pointer_cast<MainStage>(weakSelf.lock()); };
-  stage().addListener(EventType::FocusLost, "mainstage.deactivate", [self](Event&) {
-    if (auto m = self()) m->handleDeactivate();
-  });
-  stage().addListener(EventType::FocusGained, "mainstage.activate", [self](Event&) {
-    if (auto m = self()) m->handleActivate();
-  });
-
-  interlife = false;
-  facebook_actif = false;
-  Player = PlayerRecord{};
-  Game = GameRecord{};
-  menuIndex2 = 0;
-  score = 0;
-  level = 1;
-  levelTrain = level;
-  life = 3;
-  Mode = "game";
-  indiceGame = 0;
-  GameTotal = 50;
-  GameTotal2 = 50;
-  nbGame.clear();
-  for (int i = 1; i <= GameTotal; ++i) nbGame.push_back(i);
-  nameSave = "ozzelFiesta36";
-  tabSaveGame.clear();
-  scoreTotal = 0;
-  lePseudo = "";
-  lePassword = "";
-  maxVolSfx = 0.3;
-  sfxOn = true;
-  maxVolMusic = 0.15;
-  musicOn = true;
-  gameWin = 0;
-  timeFinish = 700;
-  Bouton = makeButtons();
-  noConnexion = false;
-  HS_mode = "global";
-
-  launchInits();
-  stop();
+  enterScreen(screen::kLoading);
 }
 
 // The sign-in chain. The screens after set-up (language, sign-in, main menu) are not
@@ -493,7 +284,7 @@ void MainStage::changeGame(bool lifeWon) {
 }
 
 void MainStage::checkGameOver() {
-  if (Mode == "training") return;
+  if (training()) return;
   if (life <= 0) {
     gotoScreen("gameover");
     return;
@@ -501,53 +292,7 @@ void MainStage::checkGameOver() {
   changeGame(false);
 }
 
-// ---- The game screen ----
-
-void MainStage::enterGameScreen() {
-  gameWin = 0;
-  clipGames = screenChild("games");
-  if (!clipGames) {
-    clipGames = View::create("games");
-    addChildAt(clipGames, 0);
-  }
-  setupContainer(clipGames);
-  clipGames->gotoAndStop("game1");
-  if (currentFrame() != screen::kGame) return;  // the micro-game could not be made
-  affiche_infos();
-  if (auto menu = screenChild("bt_menu")) {
-    // Back to the main menu once it exists; until then, a new run.
-    Bouton->setButton(menu, [this](View&, Event*) {
-      if (Mode == "training")
-        gotoScreen("select");
-      else
-        startRunFresh();
-    });
-  }
-  if (auto panel = infos()) {
-    panel->mouseEnabled = false;
-    panel->mouseChildren = false;
-  }
-  gameTime = clockMs();
-  playMusic("Walking_the_Dog.mp3");
-  if (Mode != "training" && onlineMode && config_.http && !theURL.empty()) {
-    logEvent("request", {{"service", 6}, {"pseudo", lePseudo}});
-    config_.http->get(theURL + "/scoreSave.php", {{"service", "6"}, {"pseudo", lePseudo}},
-                      [](const HttpResult&) {});
-  }
-  if (auto pause = screenChild("bt_pause")) setupPauseButton(pause);
-}
-
-void MainStage::startRunFresh() {
-  // Leaving the game screen removes the micro-game on show first.
-  gotoAndStop(screen::kFonctions);
-}
-
-void MainStage::setupPauseButton(const ViewPtr& pause) {
-  Bouton->setButton(pause, [this, weak = std::weak_ptr<View>(pause)](View&, Event*) {
-    togglePause();
-    if (auto p = weak.lock()) setupPauseButton(p);
-  });
-}
+// ---- Focus and pause ----
 
 void MainStage::togglePause() {
   Game.paused = !Game.paused;
@@ -563,93 +308,8 @@ void MainStage::handleActivate() {
   audio_.focusGained();
 }
 
-void MainStage::setupContainer(const ViewPtr& games) {
-  games->setTotalFrames(6);
-  games->addLabel("game1", 2);
-  games->addLabel("levelup", 3);
-  games->addLabel("reset", 4);
-  games->addLabel("lifeup", 5);
-  games->addLabel("pub2", 6);
-  std::weak_ptr<View> weak = games;
-  auto removeGame = [this] {
-    if (gameClip) {
-      gameClip->removeFromParent();
-      gameClip.reset();
-    }
-  };
-  games->setFrameHook(1, [weak] {
-    if (auto g = weak.lock()) g->stop();
-  });
-  games->setFrameHook(2, [this, weak] {
-    auto g = weak.lock();
-    if (!g) return;
-    g->stop();
-    nom = "game" + std::to_string(GameTyp);
-    auto made = std::dynamic_pointer_cast<MicroGame>(Library::instance().create(nom));
-    gameClip = made;
-    if (!made) {
-      // Only reachable by asking for one (--train): say so and offer those that exist.
-      std::fprintf(stderr, "ozzel-fiesta: micro-game %d is not in this build\n", GameTyp);
-      setLogs("unknown micro-game " + nom);
-      if (Mode == "training") gotoScreen("select");
-      return;
-    }
-    logEvent("game-start", {{"game", GameTyp}, {"level", made->lev}, {"mode", Mode}});
-    g->addChild(made);
-  });
-  games->setFrameHook(3, [this, weak, removeGame] {
-    if (auto g = weak.lock()) g->stop();
-    removeGame();
-    gotoScreen("finish");
-  });
-  games->setFrameHook(4, [this, weak, removeGame] {
-    auto g = weak.lock();
-    if (!g) return;
-    g->stop();
-    removeGame();
-    affiche_infos();
-    g->gotoAndStop("game1");
-  });
-  games->addStateContent({5, 5, 0, [] {
-                            auto heart = Library::instance().create("coeur");
-                            if (!heart) heart = View::create();
-                            heart->name = "coeur";
-                            heart->x = 480;
-                            heart->y = 320;
-                            return std::vector<ViewPtr>{heart};
-                          }});
-  games->setFrameHook(5, [this, weak, removeGame] {
-    auto g = weak.lock();
-    if (!g) return;
-    g->stop();
-    removeGame();
-    coeur = g->getChildByName("coeur");
-    if (coeur) coeur->gotoAndPlay(1);
-    std::weak_ptr<View> heart = coeur;
-    g->addTickHandler("watchHeart", [this, weak, heart] {
-      auto g2 = weak.lock();
-      auto h = heart.lock();
-      if (!g2) return;
-      if (h && h->currentFrame() == 15 && !h->value<bool>("yeeha")) {
-        h->values["yeeha"] = true;
-        playSfx("yeeha");
-      }
-      if (!h || h->currentFrame() >= h->totalFrames()) {
-        g2->removeTickHandler("watchHeart");
-        affiche_infos();
-        interlife = true;
-        g2->gotoAndStop("pub2");
-        gotoScreen("pub2");
-      }
-    });
-  });
-  // Leaving the game screen brings the menu music back, except for the advert break.
-  games->addListener(EventType::RemovedFromStage, "container.music", [this](Event&) {
-    if (!interlife) playMusic("Sophomore_Makeout.mp3");
-  });
-  games->setFrameHook(6, [weak] {
-    if (auto g = weak.lock()) g->stop();
-  });
+MicroGame* MainStage::gameOnShow() const {
+  return clipGames ? clipGames->gameClip.get() : nullptr;
 }
 
 // ---- Services ----
@@ -693,7 +353,7 @@ void MainStage::affiche_infos() {
   setText(panel->find("sco"), convertScore(score));
   setText(panel->find("vie"), std::to_string(life));
   if (auto gauge = panel->find("progress")) {
-    if (Mode == "training") {
+    if (training()) {
       gauge->visible = false;
     } else {
       gauge->visible = true;
@@ -750,11 +410,11 @@ double MainStage::saveScore() {
     if (r.game != GameTyp) continue;
     if (level_score > r.best) {
       r.best = level_score;
-      r.level = gameClip ? gameClip->lev : level;
+      r.level = gameOnShow() ? gameOnShow()->lev : level;
     }
     return r.best;
   }
-  tabSaveGame.push_back({GameTyp, gameClip ? gameClip->lev : level, level_score});
+  tabSaveGame.push_back({GameTyp, gameOnShow() ? gameOnShow()->lev : level, level_score});
   return level_score;
 }
 

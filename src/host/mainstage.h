@@ -18,7 +18,9 @@
 
 namespace oz::host {
 
+class GameContainer;
 class MicroGame;
+class Screen;
 
 // What the host needs from its surroundings; the app and the tests fill it in.
 struct HostConfig {
@@ -115,7 +117,7 @@ class MainStage : public View {
   std::vector<int> tabGame;
   int indiceGame = 0;
   double timeFinish = 700;
-  ViewPtr clipGames;
+  std::shared_ptr<GameContainer> clipGames;  // the micro-game container of the game screen
   double scoreTotal = 0;
   std::vector<SaveGameRecord> tabSaveGame;
   std::string nameSave = "ozzelFiesta36";
@@ -135,10 +137,6 @@ class MainStage : public View {
   bool sfxOn = true, musicOn = true;
   double maxVolSfx = 0.3, maxVolMusic = 0.15;
   std::string HS_mode = "global";
-  // Container bookkeeping (the micro-game container's own fields).
-  std::string nom;
-  std::shared_ptr<MicroGame> gameClip;
-  ViewPtr coeur;
 
   // ---- Host services ----
   void playSfx(const std::string& name);
@@ -170,7 +168,15 @@ class MainStage : public View {
   void startRun();  // a new run of the micro-games at hand
   void startTraining(int game, int trainLevel);
 
+  // ---- Focus and pause ----
+  void handleDeactivate();
+  void handleActivate();
+  void togglePause();
+
   // ---- Helpers ----
+  bool training() const { return Mode == "training"; }
+  // The micro-game on show, or null.
+  MicroGame* gameOnShow() const;
   const HostConfig& config() const { return config_; }
   Stage& stage() const;
   double random();  // uniform in [0, 1) from the game's seeded generator
@@ -182,45 +188,36 @@ class MainStage : public View {
   // Writes one event to the event log at the current tick.
   void logEvent(std::string_view ev, const LogFields& fields = {});
   void gotoScreen(std::string_view label);
+  // The label of the screen on show.
+  std::string_view screenLabel() const;
   std::vector<int> availableGames() const;
+  // The sign-in chain after set-up; it ends on the next screen.
+  void launchInits();
+  // A new button behaviour object bound to this MainStage.
+  std::unique_ptr<ButtonBehaviour> makeButtons();
+  // Places an object of the screen on show; it goes when another screen is entered.
+  void addScreenObject(const ViewPtr& v);
+  // Micro-games in the current series (the gauge counts against it).
+  int seriesSize() const { return seriesSize_; }
 
   // Test hooks.
   void setLoadingStep(int assetsPerTick) { assetsPerTick_ = assetsPerTick; }
+  int loadingStep() const { return assetsPerTick_; }
   bool loadingDone() const { return loadingDone_; }
+  void setLoadingDone(bool done) { loadingDone_ = done; }
 
  private:
   void buildScreens();
-  void loadingScreen();
-  void advanceLoading();
-  void connectionScreen();
-  void fonctionsScreen();
-  void launchInits();
-  void enterGameScreen();
-  void setupContainer(const ViewPtr& games);
-  void handleDeactivate();
-  void handleActivate();
-  void togglePause();
-  std::unique_ptr<ButtonBehaviour> makeButtons();
-  void setupPauseButton(const ViewPtr& pause);
-  void startRunFresh();
-  void enterSelectScreen();
-  void enterEndScreen(bool finished);
-  void enterAdvertBreak();
-  // Objects a screen's set-up places itself; they go when another screen is entered.
-  void addScreenObject(const ViewPtr& v);
+  void enterScreen(int frame);
 
   HostConfig config_;
   Audio audio_{*this};
   TextFieldPtr logs_;
-  std::vector<std::string> loadQueue_;
-  size_t loaded_ = 0;
   int assetsPerTick_ = 2;
   bool loadingDone_ = false;
-  std::shared_ptr<Timer> checkTimer_;
-  uint64_t checkRequest_ = 0;
-  bool checkSettled_ = false;
   int seriesSize_ = 0;
   std::vector<WeakView> screenObjects_;
+  std::vector<std::unique_ptr<Screen>> screens_;  // by frame
   MainStage* previous_ = nullptr;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // The micro-game life cycle shared by all fifty micro-games: set-up state, instruction
 // panel, ready animation, play, finish, and the "ok" and "lose" states with their
-// overlays. A micro-game class states only its own rules by overriding the hooks.
+// overlays. A micro-game states only its own rules, through the kit in src/games.
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/library.h"
 #include "engine/timer.h"
@@ -12,14 +14,19 @@
 
 namespace oz::host {
 
+// Counts and speeds above the tabled levels are multiplied by it, intervals divided.
+inline double levelPourc(int lev) {
+  return 1 + lev / 100.0;
+}
+
 class MicroGame : public View {
  public:
   // `number` is N of class "gameN"; the scene is read from assets/art/games/gameN.svg.
   explicit MicroGame(int number);
   ~MicroGame() override;
 
-  // Builds the scene and runs the set-up state. Called by the factory right after
-  // construction (the view must be owned by a shared_ptr first).
+  // Creation: reads the level, builds the scene and the life-cycle pieces. The set-up
+  // state's own steps run when the micro-game is first put on the display.
   void init();
 
   // ---- What every micro-game has ----
@@ -42,14 +49,19 @@ class MicroGame : public View {
 
   // True while the game is paused: handlers, timers and input then do nothing.
   bool paused() const;
+  // Input rules act only while this holds: play is on and the game is not paused.
+  bool playing() const { return game_play && !paused(); }
 
   // Makes `key` a per-tick handler that does nothing while the game is paused.
   void addPlayHandler(const std::string& key, std::function<void()> fn);
-  // A timer owned by the micro-game, stopped when it leaves the display.
+  // A timer of the micro-game: its handler is skipped while the game is paused, and it
+  // stops when the micro-game leaves the display.
   std::shared_ptr<Timer> addGameTimer(double delayMs, std::function<void(Timer&)> fn);
 
  protected:
-  // The set-up state: read `lev`, lay out the scene, register input listeners.
+  // Before set-up: the kit binds the scene parts here.
+  virtual void bindScene() {}
+  // The set-up state: lay out the scene from `lev`, register input listeners.
   virtual void setup() = 0;
   // fGo's own part: start handlers, timers and listeners.
   virtual void onGo() {}
@@ -62,21 +74,20 @@ class MicroGame : public View {
   // Leaving the display: stop whatever else the micro-game runs.
   virtual void onLeave() {}
 
-  // Scene lookup by instance path ("raquette.zone").
-  ViewPtr part(std::string_view path) const;
-
  private:
+  // A micro-game's timers are its own (addGameTimer): the bare call is not for it.
+  using View::createTimer;
+
+  void enterSetup();
   void enterWinState();
   void enterLoseState();
   void leaveDisplay();
-  void wireInstructionPanel();
   void wireReadyAnimation();
-  void wireResultButtons(View& overlay, std::function<void()> pass);
   ViewPtr overlay(const char* name, const char* className);
   void logResult(bool won);
-  std::function<void()> guarded(std::function<void(MicroGame&)> fn);
 
   int number_;
+  bool setupDone_ = false;
   bool finishCalled_ = false;
   bool goCalled_ = false;
   bool readyCalled_ = false;

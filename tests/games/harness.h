@@ -1,12 +1,11 @@
 #pragma once
-// Runs a micro-game inside the real MainStage, headless on the tick clock, over a small
-// scene of its named parts written to a throwaway asset folder.
+// Runs a micro-game inside the real MainStage, headless on the tick clock, on its real
+// artwork and the real life-cycle pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,36 +37,11 @@ class FakeAudio : public AudioDevice {
   }
 };
 
-// The asset folder of this test run, removed when the process ends.
-inline const std::string& sceneDir() {
-  struct Dir {
-    std::string path;
-    Dir() {
-      std::string tmpl = (std::filesystem::temp_directory_path() / "oz-games-XXXXXX").string();
-      path = mkdtemp(tmpl.data()) ? tmpl : std::string();
-      std::filesystem::create_directories(path + "/art/games");
-    }
-    ~Dir() {
-      std::error_code ec;
-      std::filesystem::remove_all(path, ec);
-    }
-  };
-  static Dir dir;
-  return dir.path;
-}
-
-// Writes the scene of micro-game `number` (the SVG is parsed once per process).
-inline void writeScene(int number, const std::string& svg) {
-  std::ofstream(sceneDir() + "/art/games/game" + std::to_string(number) + ".svg") << svg;
-}
-
-// The game's real scene, built over the library views; null while it is not drawn yet.
+// The game's real scene, built over the library views.
 inline ViewPtr realScene(int number) {
   std::string dir = host::assetDir();
-  std::string rel = "art/games/game" + std::to_string(number) + ".svg";
-  if (!std::filesystem::exists(dir + "/" + rel)) return nullptr;
   host::registerArt(dir);
-  return svg::loadSvgFile(dir + "/" + rel);
+  return svg::loadSvgFile(dir + "/art/games/game" + std::to_string(number) + ".svg");
 }
 
 // The host fields a micro-game reads at set-up.
@@ -86,8 +60,9 @@ class GameTest : public ::testing::Test {
 
   void SetUp() override {
     host::HostConfig config;
-    config.assetDir = sceneDir();
+    config.assetDir = host::assetDir();
     config.audio = &audio;
+    host::registerArt(config.assetDir);
     host = host::MainStage::create(config);
     stage->addChild(host);
     host->timeFinish = 700;
@@ -116,7 +91,7 @@ class GameTest : public ::testing::Test {
   }
   // Ticks through the ready animation until play is on.
   void waitForPlay(const host::MicroGame& g) {
-    for (int i = 0; i < 60 && !g.game_play; ++i) tick();
+    for (int i = 0; i < 120 && !g.game_play; ++i) tick();
     ASSERT_TRUE(g.game_play) << "play never started";
   }
   void input(InputEvent::Kind kind, double x, double y) { stage->postInput({kind, x, y}); }

@@ -12,27 +12,6 @@ namespace {
 using testing::GameTest;
 using testing::Setting;
 
-// The tap area covers the whole stage, above the pump, the balloon and the bar.
-constexpr const char* kScene = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 960 640">
-  <g id="ready" data-frames="37"/>
-  <g id="gametext"><g id="bulle_help"/></g>
-  <g id="barre" data-frames="30" transform="translate(280,30)">
-    <g id="jauge"><rect width="400" height="20" fill="#8ae234"/></g>
-  </g>
-  <g id="pompe" transform="translate(300,420)">
-    <g data-state="idle"><rect x="-30" y="-80" width="60" height="160" fill="#ff9f1c"/></g>
-    <g data-state="pump"><rect x="-30" y="-40" width="60" height="120" fill="#ff9f1c"/></g>
-  </g>
-  <g id="ball" transform="translate(600,320)">
-    <g id="ball">
-      <g data-state="normal"><circle r="100" fill="#f15bb5"/></g>
-      <g data-state="explose"><circle r="10" fill="#ffd23f"/></g>
-    </g>
-  </g>
-  <g id="zone"><rect width="960" height="640" fill="#000" opacity="0"/></g>
-  <g id="rideaux"><g data-state="open"/><g data-state="close"/></g>
-</svg>)svg";
-
 Setting run(int level, const char* os = "WEB") {
   return Setting{level, "challenge", 1, os};
 }
@@ -44,10 +23,6 @@ class Game3Test : public GameTest {
  protected:
   double t0 = 0;  // clock at the start of play
 
-  void SetUp() override {
-    testing::writeScene(3, kScene);
-    GameTest::SetUp();
-  }
   std::shared_ptr<game3> start(const Setting& s) {
     auto g = make<game3>(3, s);
     if (!g) return g;
@@ -273,44 +248,68 @@ TEST_F(Game3Test, CountdownAtZeroLoses) {
   strokes(40);
   EXPECT_EQ(g->size, size);
   EXPECT_EQ(audio.count("pop"), 0);
-  EXPECT_EQ(g->find("ball.ball")->currentLabel(), "normal");
+  EXPECT_NE(g->find("ball.ball")->currentLabel(), "explose");
   runThrough(5700);
   EXPECT_EQ(g->currentLabel(), "lose");
   EXPECT_EQ(g->Time, 0);
   EXPECT_EQ(host->score, 0);
 }
 
-TEST(Game3Scene, RealArtHasThePartsTheRulesUse) {
-  auto scene = testing::realScene(3);
-  ASSERT_TRUE(scene) << "art/games/game3.svg";
-  auto zone = scene->find("zone");
-  ASSERT_TRUE(zone);
-  EXPECT_FALSE(zone->getBounds().empty());
-  auto pompe = scene->find("pompe");
+// The pump and the balloon: frames and labels the rules use, and where they stop.
+TEST_F(Game3Test, LooksOfThePumpAndTheBalloon) {
+  auto make = [&](const char* name) {
+    ViewPtr v = Library::instance().create(name);
+    if (v) host->addChild(v);
+    return v;
+  };
+  ViewPtr pompe = make("game3_pompe");
   ASSERT_TRUE(pompe);
-  EXPECT_NE(pompe->frameOfLabel("pump"), 0);
-  auto inner = scene->find("ball.ball");
+  EXPECT_EQ(pompe->totalFrames(), 8);
+  EXPECT_EQ(pompe->frameOfLabel("pump"), 2);
+  EXPECT_TRUE(pompe->find("piston"));
+  tick();
+  pompe->gotoAndPlay("pump");
+  tick(20);
+  EXPECT_EQ(pompe->currentFrame(), 8);
+  EXPECT_FALSE(pompe->isPlaying());
+
+  ViewPtr balloon = make("game_3_ballon");
+  ASSERT_TRUE(balloon);
+  EXPECT_EQ(balloon->frameOfLabel("2"), 2);
+  EXPECT_EQ(balloon->frameOfLabel("explose"), 3);
+  ViewPtr inner = balloon->getChildByName("ball");
   ASSERT_TRUE(inner);
-  EXPECT_NE(inner->frameOfLabel("explose"), 0);
-  EXPECT_TRUE(scene->find("barre.jauge"));
+  EXPECT_GT(inner->frameOfLabel("explose"), 0);
+  // The knot is the origin: the balloon lies above it, so growing from scale 0 lifts it.
+  Rect body = balloon->getBounds(balloon.get());
+  EXPECT_LT(body.bottom(), 40);
+  EXPECT_LT(body.y, -140);
+  // States 2 and "explose" hold the burst; in state 2 it is the child `anim` that ends.
+  balloon->gotoAndStop(2);
+  ViewPtr anim = balloon->getChildByName("anim");
+  ASSERT_TRUE(anim);
+  EXPECT_EQ(anim->totalFrames(), 10);
+  EXPECT_TRUE(anim->find("flash"));
+  tick(15);
+  EXPECT_EQ(anim->currentFrame(), anim->totalFrames());
+  EXPECT_FALSE(anim->isPlaying());
 }
 
 // ---- The time bar on its own ----
 
-class BarGame : public host::MicroGame {
+class BarGame : public kit::Game<3> {
  public:
-  BarGame() : MicroGame(3) {}
-  TimeBar bar;
+  kit::TimeBar bar{this};
 
  protected:
-  void setup() override { bar.attach(*this, part("barre")); }
+  void setup() override {}
 };
 
 TEST_F(Game3Test, TimeBarCountsDownCallsBackOnceAndStartsAgain) {
   auto g = std::make_shared<BarGame>();
   g->init();
   host->addChild(g);
-  ASSERT_TRUE(g->bar.jauge);
+  ASSERT_TRUE(g->bar.jauge.found());
   t0 = stage->timeMs();
   int zeros = 0;
   g->bar.start(2.5, 500, [&] { ++zeros; });

@@ -12,9 +12,11 @@
 #include "engine/platform.h"
 #include "engine/stage.h"
 #include "host/assets.h"
+#include "host/container.h"
 #include "host/looks.h"
 #include "host/mainstage.h"
 #include "host/microgame.h"
+#include "support/temp_dir.h"
 
 namespace oz::test {
 
@@ -53,12 +55,11 @@ struct Host {
   std::shared_ptr<Stage> stage = Stage::make();
   FakeHttp http;
   std::shared_ptr<host::MainStage> main;
-  std::string eventsPath;
+  testsupport::TempDir dir{"oz-host"};
+  std::string eventsPath = dir.file("events.jsonl");
 
   explicit Host(host::HostConfig cfg = {}) {
     if (!cfg.http) cfg.http = &http;
-    eventsPath = ::testing::TempDir() + "/events_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".jsonl";
     eventLog().open(eventsPath);
     main = host::MainStage::create(cfg);
     main->setLoadingStep(1000);
@@ -87,7 +88,7 @@ struct Host {
     stage->postInput({InputEvent::Up, x, y});
     stage->runTick();
   }
-  host::MicroGame* game() const { return main->gameClip.get(); }
+  host::MicroGame* game() const { return main->gameOnShow(); }
   std::vector<std::string> events() const {
     std::ifstream in(eventsPath);
     std::vector<std::string> lines;

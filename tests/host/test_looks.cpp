@@ -47,8 +47,6 @@ TEST_F(Looks, FrameCountsLabelsAndArtwork) {
       {"coeur", 30, {}, {"heart"}},
       {"progress", 101, {}, {"lvl", "lvl2", "fill"}},
       {"barre", 30, {}, {"jauge"}},
-      {"game3_pompe", 8, {{"pump", 2}}, {"piston"}},
-      {"game_3_ballon_burst", 10, {}, {"flash"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,34 +58,7 @@ TEST_F(Looks, FrameCountsLabelsAndArtwork) {
   }
 }
 
-TEST_F(Looks, PlainLibraryViewsKeepTheirStatesAndOrigin) {
-  ViewPtr balloon = make("game_3_ballon");
-  ASSERT_TRUE(balloon);
-  EXPECT_EQ(balloon->frameOfLabel("2"), 2);
-  EXPECT_EQ(balloon->frameOfLabel("explose"), 3);
-  ViewPtr inner = balloon->getChildByName("ball");
-  ASSERT_TRUE(inner);
-  EXPECT_GT(inner->frameOfLabel("explose"), 0);
-  // The knot is the origin: the balloon lies above it, so growing from scale 0 lifts it.
-  Rect body = balloon->getBounds(balloon.get());
-  EXPECT_LT(body.bottom(), 40);
-  EXPECT_LT(body.y, -140);
-  // States 2 and "explose" hold the burst; in state 2 it is the child `anim` that ends.
-  balloon->gotoAndStop(2);
-  ViewPtr anim = balloon->getChildByName("anim");
-  ASSERT_TRUE(anim);
-  ticks(15);
-  EXPECT_EQ(anim->currentFrame(), anim->totalFrames());
-  EXPECT_FALSE(anim->isPlaying());
-
-  ViewPtr catcher = make("game1_raquette");
-  ASSERT_TRUE(catcher);
-  EXPECT_TRUE(catcher->getChildByName("zone"));
-  ViewPtr shell = catcher->getChildByName("coquille");
-  ASSERT_TRUE(shell);
-  EXPECT_EQ(shell->frameOfLabel("open"), 1);
-  EXPECT_EQ(shell->frameOfLabel("close"), 2);
-
+TEST_F(Looks, HeartClipIsCentredOnItsOrigin) {
   ViewPtr heart = make("heartclip");
   ASSERT_TRUE(heart);
   Rect b = heart->getBounds(heart.get());
@@ -119,7 +90,7 @@ TEST_F(Looks, AnimationsStopWhereTheyEnd) {
   };
   const Case cases[] = {
       {"winOverlay", "", 50},   {"loseOverlay", "", 40}, {"coeur", "", 30},
-      {"rideaux", "close", 15}, {"rideaux", "open", 30}, {"game3_pompe", "pump", 8},
+      {"rideaux", "close", 15}, {"rideaux", "open", 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.start);

@@ -1,20 +1,7 @@
-// The training menu, game-over and finish screens in a plain form, until their own
-// artwork and rules arrive: they keep every path of the game screen leading somewhere.
-#include <cmath>
+#include "host/screens/interim.h"
 
-#include "engine/library.h"
-#include "engine/text.h"
-#include "host/format.h"
-#include "host/mainstage.h"
-#include "host/texts.h"
+namespace oz::host::interim {
 
-namespace oz::host {
-
-namespace {
-
-const Rgba kNavy = Rgba::hex(0x1d2b53);
-
-// The sea behind the panel, with a sandy floor.
 ViewPtr seaBackground() {
   auto bg = View::create("fond");
   bg->interactive = false;
@@ -55,7 +42,7 @@ ViewPtr panel(double w, double h) {
 }
 
 TextFieldPtr label(const std::string& text, double size, Rgba color, double y, double w,
-                   bool wrap = false) {
+                   bool wrap) {
   auto t = TextField::create();
   t->setMultiline(wrap);
   TextFormat f;
@@ -71,7 +58,6 @@ TextFieldPtr label(const std::string& text, double size, Rgba color, double y, d
   return t;
 }
 
-// A round bubble button with states 1 to 4 (normal, hover, pressed, off).
 ViewPtr bubbleButton(const std::string& name, const std::string& caption, double r) {
   auto b = View::create(name);
   const Rgba fills[4] = {Rgba::hex(0xff9f1c), Rgba::hex(0xffb84d), Rgba::hex(0xe08600),
@@ -104,70 +90,4 @@ ViewPtr bubbleButton(const std::string& name, const std::string& caption, double
   return b;
 }
 
-}  // namespace
-
-void MainStage::enterSelectScreen() {
-  Mode = "training";
-  addScreenObject(seaBackground());
-  auto p = panel(860, 520);
-  p->name = "menu_cont";
-  addScreenObject(p);
-  p->addChild(label("Training", 44, kNavy, -235, 800));
-  auto games = availableGames();
-  double step = 200;
-  double x0 = -step * (static_cast<double>(games.size()) - 1) / 2;
-  for (size_t i = 0; i < games.size(); ++i) {
-    int n = games[i];
-    auto b = bubbleButton("item" + std::to_string(n), std::to_string(n), 55);
-    b->x = x0 + step * i;
-    b->y = -40;
-    p->addChild(b);
-    const auto& line = gameTexts().instructionLine(Player.language, n);
-    auto cap = label(line, 20, kNavy, 30, 180, true);
-    cap->x = b->x - 90;
-    p->addChild(cap);
-    Bouton->setButton(b, [this, n](View&, Event*) { startTraining(n, levelTrain); });
-  }
-  p->addChild(label("Level " + std::to_string(levelTrain), 28, kNavy, 150, 800));
-}
-
-void MainStage::enterEndScreen(bool finished) {
-  double bonus = 0;
-  if (finished) {
-    bonus = life * 500.0;
-    score += bonus;
-  }
-  addScreenObject(seaBackground());
-  auto p = panel(620, 420);
-  p->name = "end_panel";
-  addScreenObject(p);
-  p->addChild(label(finished ? "Bravo !" : "Game over", 52, kNavy, -185, 600));
-  if (finished)
-    p->addChild(
-        label(std::string("+").append(convertScore(bonus)), 30, Rgba::hex(0x3aa655), -100, 600));
-  p->addChild(label(convertScore(score), 56, Rgba::hex(0xff6f61), -45, 600));
-  p->addChild(label("Level " + std::to_string(level), 26, kNavy, 40, 600));
-  auto again = bubbleButton("bt_reload", "↻", 55);
-  again->y = 130;
-  p->addChild(again);
-  Bouton->setButton(again, [this](View&, Event*) { startRun(); });
-}
-
-// The break after a bonus life: its play button goes back to the game screen.
-void MainStage::enterAdvertBreak() {
-  addScreenObject(seaBackground());
-  auto p = panel(520, 360);
-  p->name = "pub_panel";
-  addScreenObject(p);
-  p->addChild(label("+1", 64, Rgba::hex(0xff6f61), -150, 500));
-  auto play = bubbleButton("bt_play", "▶", 60);
-  play->y = 60;
-  p->addChild(play);
-  if (auto menu = getChildByName("bt_menu")) menu->visible = false;
-  Bouton->setButton(play, [this](View&, Event*) {
-    interlife = false;
-    gotoScreen("game");
-  });
-}
-
-}  // namespace oz::host
+}  // namespace oz::host::interim
