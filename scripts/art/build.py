@@ -5,6 +5,7 @@ import glob, importlib, os, re, sys, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True   # no __pycache__ left in the source tree
 import common
 
 
