@@ -1,198 +1,8 @@
+# The host's library views around every micro-game: the ready animation, the curtains,
+# the instruction panel and the win and loss overlays.
 import math, random
 from common import *
-
-
-def lib_doc(name, box, body, defs, frames=None):
-    extra = ' data-class="%s"' % name
-    if frames:
-        extra += ' data-frames="%d"' % frames
-    write("lib/%s.svg" % name, svg_doc(box, body, defs, extra))
-
-
-# ---------------------------------------------------------------- heartclip
-def heartclip():
-    d = Defs()
-    lib_doc("heartclip", (-30, -30, 60, 60), heart(0, 0, 21, sw=3.5), d)
-
-
-# ---------------------------------------------------------------- clipPoints
-def clipPoints():
-    d = Defs()
-    body = ""
-    size = 40
-    base = size * 0.36  # baseline below the centre so the digits sit on the origin
-    for i, (dx, dy) in enumerate([(-2, 0), (2, 0), (0, -2), (0, 3)]):
-        nm = "pts" if i == 0 else "pts%d" % (i + 1)
-        body += text(dx, base + dy, "+100", size, fill=NAVY, stroke=NAVY, sw=7, id=nm, width=260)
-    body += text(0, base, "+100", size, fill=YELLOW, stroke=NAVY, sw=3, id="pts5", width=260)
-    lib_doc("clipPoints", (-130, -40, 260, 80), body, d)
-
-
-# ---------------------------------------------------------------- progress
-def progress():
-    d = Defs()
-    h = 20
-    r = h / 2
-    x0 = 78       # bar start
-    W = 170       # bar length
-    L = W - 2 * r
-    body = ""
-    # level badge
-    body += rect(3, -19 + 4, 70, 38, rx=19, fill=NAVY, opacity=0.25)
-    body += rect(0, -19, 70, 38, rx=19, fill=d.linear("g_badge", lighten(VIOLET, 0.25), VIOLET))
-    body += rect(8, -15, 40, 9, rx=4.5, fill=WHITE, opacity=0.35)
-    body += rect(0, -19, 70, 38, rx=19, stroke=NAVY, sw=3.5)
-    body += text(17, 7, "Lv", 14, fill=YELLOW, stroke=NAVY, sw=4)
-    body += text(49, 10, "1", 24, fill=NAVY, stroke=NAVY, sw=6, id="lvl", width=44)
-    body += text(47, 8, "1", 24, fill=WHITE, stroke=NAVY, sw=4, id="lvl2", width=44)
-    # track
-    body += rect(x0 - 3, -r - 3, W + 6, h + 6, rx=r + 3, fill=NAVY, opacity=0.55)
-    body += rect(x0, -r, W, h, rx=r, fill="#0d3557")
-    # fill: left cap, stretchable body, right cap
-    fill = ""
-    col = GREEN_L
-    fill += circle(x0 + r, 0, r, fill=col)
-    fill += g(rect(0, -r, L, h, fill=col) + rect(0, -r + 3, L, 5, fill=WHITE, opacity=0.45)
-              + rect(0, r - 6, L, 4, fill=darken(col, 0.15)), id="body", transform="translate(%s 0)" % f(x0 + r))
-    fill += g(circle(0, 0, r, fill=col),
-              id="capR", transform="translate(%s 0)" % f(x0 + r + L))
-    fill += path("M%s -5 A7 7 0 0 1 %s -7" % (f(x0 + 4), f(x0 + 10)), stroke=WHITE, sw=3, opacity=0.5)
-    body += g(fill, id="fill")
-    body += rect(x0, -r, W, h, rx=r, stroke=NAVY, sw=3)
-    # little bubbles on the track end (a goal marker: a star)
-    body += path(rounded_star_path(x0 + W + 4, 0, 15, 7), fill=YELLOW, stroke=NAVY, sw=3)
-    lib_doc("progress", (-4, -24, x0 + W + 28, 48), body, d, frames=101)
-
-
-# ---------------------------------------------------------------- barre (time bar)
-def barre():
-    d = Defs()
-    W, h = 300, 26
-    x0 = -W / 2 + 20
-    body = ""
-    body += g(rect(x0 - 12, -h / 2 - 10, W + 24, h + 20, rx=(h + 20) / 2, fill=YELLOW, opacity=0.55), id="glow")
-    body += rect(x0 - 4, -h / 2 - 4 + 4, W + 8, h + 8, rx=h / 2 + 4, fill=NAVY, opacity=0.3)
-    body += rect(x0 - 4, -h / 2 - 4, W + 8, h + 8, rx=h / 2 + 4, fill=WHITE)
-    body += rect(x0, -h / 2, W, h, rx=h / 2, fill="#0d3557")
-    j = rect(0, -h / 2, W, h, rx=h / 2, fill=d.linear("g_jauge", "#b5f25a", GREEN))
-    j += rect(10, -h / 2 + 4, W - 20, 6, rx=3, fill=WHITE, opacity=0.45)
-    body += g(j, id="jauge", transform="translate(%s 0)" % f(x0))
-    body += rect(x0 - 4, -h / 2 - 4, W + 8, h + 8, rx=h / 2 + 4, stroke=NAVY, sw=3.5)
-    # clock
-    clock = ""
-    clock += circle(2, 3, 27, fill=NAVY, opacity=0.3)
-    clock += rect(-7, -34, 14, 9, rx=3, fill=CORAL, stroke=NAVY, sw=3)
-    clock += path("M18 -22 l8 -8", stroke=NAVY, sw=5)
-    clock += shaded_ball(0, 0, 25, CORAL, d, "g_clock", sw=3.5)
-    clock += circle(0, 0, 18, fill=WHITE, stroke=NAVY, sw=2.5)
-    for k in range(12):
-        a = math.radians(k * 30)
-        r1 = 14 if k % 3 else 12
-        clock += path("M%s %s L%s %s" % (f(r1 * math.sin(a)), f(-r1 * math.cos(a)), f(16 * math.sin(a)),
-                                          f(-16 * math.cos(a))), stroke=NAVY, sw=2 if k % 3 else 2.5)
-    clock += g(path("M0 3 L0 -13", stroke=CORAL, sw=3.5), id="aiguille")
-    clock += circle(0, 0, 3.5, fill=NAVY)
-    body += g(clock, id="horloge", transform="translate(%s 0)" % f(x0 - 14))
-    lib_doc("barre", (-W / 2 - 40, -40, W + 80, 80), body, d, frames=30)
-
-
-# ---------------------------------------------------------------- balloon
-BALLOON = CORAL
-
-
-def balloon_whole(d, col=BALLOON):
-    out = ""
-    # knot and tail (origin at the knot's bottom)
-    out += path("M0 -2 C-6 8 6 14 -2 24", stroke=NAVY, sw=3)
-    out += path("M-9 0 L0 -14 L9 0 C4 3 -4 3 -9 0 Z", fill=darken(col, 0.1), stroke=NAVY, sw=3)
-    body = "M0 -14 C-30 -14 -62 -48 -62 -92 C-62 -132 -34 -158 0 -158 C34 -158 62 -132 62 -92 C62 -48 30 -14 0 -14 Z"
-    out += path(body, fill=d.radial("g_ball_" + col[1:], lighten(col, 0.3), col, cx=0.38, cy=0.32, r=0.7))
-    out += path("M48 -128 C64 -104 62 -70 44 -44 C30 -26 14 -18 2 -16 C22 -30 40 -52 46 -80 C50 -98 50 -114 48 -128 Z",
-                fill=darken(col, 0.14))
-    out += path(body, stroke=NAVY, sw=4)
-    return out
-
-
-def balloon_shine():
-    out = ellipse(-28, -118, 14, 24, fill=WHITE, opacity=0.4, transform="rotate(28 -28 -118)")
-    out += circle(-36, -88, 5, fill=WHITE, opacity=0.6)
-    return out
-
-
-def game_3_ballon():
-    d = Defs()
-    inner_whole = balloon_whole(d) + g(balloon_shine(), id="reflet")
-    inner = g(inner_whole, data_state="1")
-    inner += g('<g data-class="game_3_ballon_burst"/>\n', data_state="explose")
-    st1 = g(g(inner, id="ball"), data_state="1")
-    st2 = g('<g id="anim" data-class="game_3_ballon_burst"/>\n', data_state="2")
-    st3 = g('<g data-class="game_3_ballon_burst"/>\n', data_state="explose")
-    lib_doc("game_3_ballon", (-80, -180, 160, 210), st1 + st2 + st3, d)
-
-
-def game_3_ballon_burst():
-    d = Defs()
-    col = BALLOON
-    cy = -80
-    body = ""
-    body += g(path(star_path(0, cy, 95, 42, n=8, rot=-90), fill=YELLOW, stroke=NAVY, sw=4)
-              + path(star_path(0, cy, 55, 26, n=8, rot=-68), fill=WHITE), id="flash")
-    # rubber scraps flying out (final rest positions around the centre)
-    random.seed(3)
-    for i in range(8):
-        a = math.radians(i * 45 + 20)
-        dist = 66 + (i % 3) * 10
-        x, y = dist * math.cos(a), cy + dist * math.sin(a)
-        s = 0.9 + 0.25 * (i % 2)
-        scrap = path("M-14 -4 L-4 -12 L2 -5 L12 -11 L14 2 L5 10 L-2 5 L-12 9 Z", fill=col, stroke=NAVY, sw=3)
-        scrap += path("M-6 -6 L1 -2", stroke=WHITE, sw=2.5, opacity=0.6)
-        body += g(scrap, id="f%d" % (i + 1), transform="translate(%s %s) rotate(%d) scale(%s)" % (
-            f(x), f(y), i * 40, f(s)))
-    # the knot stays where the balloon was tied
-    body += path("M0 -2 C-6 8 6 14 -2 24", stroke=NAVY, sw=3)
-    body += path("M-9 0 L0 -14 L9 0 C4 3 -4 3 -9 0 Z", fill=darken(col, 0.1), stroke=NAVY, sw=3)
-    body += path("M-6 -13 L-10 -22 L-3 -18 L0 -26 L3 -18 L10 -22 L6 -13 Z", fill=col, stroke=NAVY, sw=2.5)
-    lib_doc("game_3_ballon_burst", (-110, -190, 220, 230), body, d, frames=10)
-
-
-# ---------------------------------------------------------------- pump
-def game3_pompe():
-    d = Defs()
-    body = ""
-    # ground shadow
-    body += ellipse(6, 4, 92, 12, fill=NAVY, opacity=0.25)
-    # piston: rod and T handle (behind the cylinder top)
-    pis = ""
-    pis += rect(-7, -262, 14, 110, fill="#b9c6d6", stroke=NAVY, sw=3)
-    pis += rect(-4, -258, 4, 100, fill=WHITE, opacity=0.5)
-    pis += rect(-68, -292, 136, 34, rx=17, fill=d.linear("g_handle", lighten(YELLOW, 0.3), YELLOW))
-    pis += rect(40, -292, 28, 34, rx=14, fill=darken(YELLOW, 0.12))
-    pis += rect(-58, -287, 70, 9, rx=4.5, fill=WHITE, opacity=0.45)
-    pis += rect(-68, -292, 136, 34, rx=17, stroke=NAVY, sw=4)
-    for gx in (-46, -30, 30, 46):
-        pis += path("M%d -284 L%d -266" % (gx, gx), stroke=darken(YELLOW, 0.25), sw=3)
-    body += g(pis, id="piston")
-    # cylinder body (origin at the floor, so it squashes onto the foot)
-    c = ""
-    c += rect(-40, -200, 80, 186, rx=14, fill=d.linear("g_cyl", lighten(CORAL, 0.2), darken(CORAL, 0.05), x2=1, y2=0))
-    c += rect(14, -196, 22, 178, rx=10, fill=darken(CORAL, 0.14))
-    c += rect(-30, -190, 14, 150, rx=7, fill=WHITE, opacity=0.35)
-    c += rect(-40, -200, 80, 186, rx=14, stroke=NAVY, sw=4)
-    # bands and a star sticker
-    c += rect(-46, -212, 92, 22, rx=8, fill=YELLOW, stroke=NAVY, sw=3.5)
-    c += rect(-46, -60, 92, 16, rx=6, fill=YELLOW, stroke=NAVY, sw=3)
-    c += path(rounded_star_path(0, -125, 22, 10), fill=YELLOW, stroke=NAVY, sw=3)
-    body += g(c, id="corps")
-    # foot and hose outlet
-    body += rect(-84, -22, 168, 26, rx=13, fill=d.linear("g_foot", "#5a6f8f", "#3e4f6e"), stroke=NAVY, sw=4)
-    body += rect(-74, -18, 60, 7, rx=3.5, fill=WHITE, opacity=0.3)
-    body += rect(38, -46, 34, 22, rx=6, fill="#5a6f8f", stroke=NAVY, sw=3.5)
-    # air puff at the outlet
-    puff = circle(0, 0, 12, fill=WHITE, opacity=0.85, stroke=NAVY, sw=2.5) + circle(16, -8, 8, fill=WHITE,
-                                                                                    opacity=0.85, stroke=NAVY, sw=2.5)
-    puff += circle(-12, -12, 7, fill=WHITE, opacity=0.85, stroke=NAVY, sw=2.5)
-    body += g(puff, id="souffle", transform="translate(92 -60)")
-    lib_doc("game3_pompe", (-110, -310, 240, 330), body, d, frames=8)
+from shapes import *
 
 
 # ---------------------------------------------------------------- ready
@@ -201,6 +11,7 @@ def party_text(s, size, face, sw, y, dx=5, dy=6):
             text(0, y, s, size, fill=face, stroke=NAVY, sw=sw))
 
 
+@artwork
 def ready():
     d = Defs()
     body = ""
@@ -274,6 +85,7 @@ def curtain(d, side):
     return out
 
 
+@artwork
 def rideaux():
     d = Defs()
     body = ""
@@ -306,32 +118,8 @@ def rideaux():
     lib_doc("rideaux", (0, 0, 960, 640), body, d, frames=30)
 
 
-# ---------------------------------------------------------------- coeur
-def coeur():
-    d = Defs()
-    body = ""
-    r = ""
-    for k in range(12):
-        a = k * 30
-        r += path(poly([(0, 0), (230 * math.cos(math.radians(a - 7)), 230 * math.sin(math.radians(a - 7))),
-                        (230 * math.cos(math.radians(a + 7)), 230 * math.sin(math.radians(a + 7)))]),
-                  fill="#fff3b0" if k % 2 else WHITE, opacity=0.5)
-    r += circle(0, 0, 170, fill=d.radial("g_glow", WHITE, "#fff3b0", o1=0.8, o2=0))
-    body += g(r, id="rayons")
-    body += g(heart(0, 0, 110, sw=6), id="heart")
-    plus = rect(-70, -8 + 6, 140, 84, rx=42, fill=NAVY, opacity=0.3)
-    plus += rect(-70, -8, 140, 84, rx=42, fill=YELLOW, stroke=NAVY, sw=5)
-    plus += rect(-54, -1, 90, 14, rx=7, fill=WHITE, opacity=0.45)
-    plus += text(0, 60, "+1", 72, fill=WHITE, stroke=NAVY, sw=12)
-    body += g(plus, id="plus", transform="translate(0 104)")
-    spots = [(-150, -90, 26), (150, -110, 22), (170, 40, 18), (-170, 60, 20), (-60, -160, 16), (80, 150, 18)]
-    for i, (x, y, s) in enumerate(spots):
-        body += g(path(sparkle_path(0, 0, s * 1.4), fill=YELLOW, stroke=NAVY, sw=3), id="s%d" % (i + 1),
-                  transform="translate(%d %d)" % (x, y))
-    lib_doc("coeur", (-240, -240, 480, 480), body, d, frames=30)
-
-
 # ---------------------------------------------------------------- gametext (instruction panel)
+@artwork
 def gametext():
     d = Defs()
     body = ""
@@ -475,6 +263,7 @@ def overlay_buttons(d, y=520):
             button("bt_pass", 480, y, 52, "green", "arrow", d, icon_scale=0.5))
 
 
+@artwork
 def winOverlay():
     d = Defs()
     cx, cy = 480, 300
@@ -531,6 +320,7 @@ def winOverlay():
     lib_doc("winOverlay", (0, 0, 960, 640), body, d, frames=50)
 
 
+@artwork
 def loseOverlay():
     d = Defs()
     cx, cy = 480, 300
@@ -578,10 +368,3 @@ def loseOverlay():
     lib_doc("loseOverlay", (0, 0, 960, 640), body, d, frames=40)
 
 
-ALL = [heartclip, clipPoints, progress, barre, game_3_ballon, game_3_ballon_burst, game3_pompe, ready, rideaux,
-       coeur, gametext, winOverlay, loseOverlay]
-
-if __name__ == "__main__":
-    for fn in ALL:
-        fn()
-    print("ok")
