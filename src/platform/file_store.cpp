@@ -79,6 +79,7 @@ bool writeAll(int fd, const std::string& text) {
 }  // namespace
 
 FileStore::FileStore(fs::path folder, const std::string& name) : folder_(std::move(folder)) {
+  if (folder_.empty()) folder_ = ".";
   path_ = folder_ / (name + ".json");
   open();
 }
