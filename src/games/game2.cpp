@@ -28,7 +28,9 @@ const kit::Levels<Level, 6> kLevels = {
         {3, 900, 1500, 550, 200},   // 5
         {3, 900, 800, 550, 150},    // 6
     },
-    [](int, double lp) { return Level{3, 900, 800 / lp, 550, 150 / lp / lp}; },
+    [](int, double lp) {
+      return Level{3, 900, 800 / lp, 550, 150 / lp / lp};
+    },
 };
 
 }  // namespace

@@ -11,15 +11,15 @@ namespace oz::games {
 
 class game2 : public kit::Game<2> {
  public:
-  int nbObjx = 3;          // columns
-  int nbObjy = 1;          // rows
-  double TimeDisp = 0;     // wait before he shows, ms
-  double TimeHide = 0;     // how long he shows, ms
+  int nbObjx = 3;               // columns
+  int nbObjy = 1;               // rows
+  double TimeDisp = 0;          // wait before he shows, ms
+  double TimeHide = 0;          // how long he shows, ms
   std::vector<ViewPtr> tabObj;  // the tubs, row by row, left to right
-  ViewPtr Rats;            // his tub
-  double timerG = 0;       // clock when he showed
-  double tpsBonus = 0;     // the player's reaction time, ms
-  bool begin = false;      // he has shown
+  ViewPtr Rats;                 // his tub
+  double timerG = 0;            // clock when he showed
+  double tpsBonus = 0;          // the player's reaction time, ms
+  bool begin = false;           // he has shown
 
   // Grid spacing, columns' x, and the first row's y for one, two and three rows.
   static constexpr double kStep = 150;

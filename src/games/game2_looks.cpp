@@ -49,7 +49,7 @@ class PeekLook : public CrabLook {
   void init() { build(kFrames); }
   void onFrame(int f) override {
     face("peek");
-    static const double kRise[] = {kDown, 30, -6, 0};
+    static const double kRise[] = {kDown, 28, 6, 0};
     if (f < kIdle) {
       crab(kRise[f - 1], 1, 0, 0, f == 1 ? 0 : 1);
       return;

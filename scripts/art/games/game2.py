@@ -312,7 +312,7 @@ def game2():
 # The tub and its crab are drawn at their mouth and shown smaller, the mouth a little
 # above the tub's origin: then the bottom row stays clear of the stage's edge and the
 # touch areas of two rows (150 apart) never overlap.
-TUB_PLACE = "translate(0 -5) scale(0.8)"
+TUB_PLACE = "translate(0 -7) scale(0.78)"
 
 
 @artwork
@@ -326,7 +326,7 @@ def game_2_tub():
         body += g('<g id="anim" data-class="%s" transform="%s"/>\n' % (look, TUB_PLACE), data_state=state)
     body += g(tub_front(d), id="front", transform=TUB_PLACE)
     # the touch area: the tub and the crab above it, 148 high
-    body += rect(-58, -96, 116, 148, fill=WHITE, fill_opacity=0, id="zone")
+    body += rect(-72, -99, 144, 148, fill=WHITE, fill_opacity=0, id="zone")
     lib_doc("game_2_tub", (-80, -180, 240, 240), body, d)
 
 
