@@ -77,7 +77,8 @@ TEST(StartUp, ConnectionCheckDecidesOnlineModeAndIgnoresLateAnswers) {
     }
     EXPECT_EQ(h.main->onlineMode, c.online) << c.what;
     EXPECT_EQ(h.main->logs()->text(), c.logs) << c.what;
-    EXPECT_EQ(h.main->currentLabel(), "game") << c.what;
+    // The tutorial popup comes first; answered, the run starts.
+    EXPECT_GE(h.until([&] { return h.main->currentLabel() == "game"; }, 2), 0) << c.what;
     // Whatever arrives later changes nothing.
     HttpResult late;
     late.status = 200;
@@ -122,7 +123,7 @@ TEST(StartUp, DesktopWaitsOnTheLoadingScreenForThePlayButton) {
   h.click(musicSwitch);
   EXPECT_TRUE(h.main->musicOn);
   h.click(play);
-  EXPECT_EQ(h.main->currentLabel(), "game");
+  EXPECT_GE(h.until([&] { return h.main->currentLabel() == "game"; }, 2), 0);
 }
 
 TEST(LifeCycle, WithoutTutorialReadyStartsAfterTheMascotSlideAndPlayAtFrame37) {
@@ -270,12 +271,12 @@ TEST(LifeCycle, CupShowsWhenTheResultEqualsOrBeatsTheStoredBest) {
   for (auto& c : cases) {
     Host h(phone());
     h.ticks(2);
-    if (c.stored >= 0) h.main->tabSaveGame.push_back({50, 2, c.stored});
+    if (c.stored >= 0) h.main->tabSaveGame[49] = {50, 2, c.stored};
     auto* g = playToResult(h, true);
     auto over = g->getChildByName("win");
     ASSERT_TRUE(over);
     EXPECT_EQ(over->getChildByName("coupe")->visible, c.cup) << c.stored;
-    EXPECT_EQ(h.main->tabSaveGame.back().best, c.best);
+    EXPECT_EQ(h.main->tabSaveGame[49].best, c.best);
     auto* rc = dynamic_cast<TextField*>(over->find("result.rc").get());
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->text(), std::to_string(static_cast<int>(c.best)));
