@@ -10,25 +10,7 @@ using oz::test::Host;
 
 namespace {
 
-// A micro-game with no rules of its own: the tests end its play themselves.
-class TestGame : public host::MicroGame {
- public:
-  TestGame() : MicroGame(50) {}
-  double points = 100;
-
- protected:
-  void setup() override {}
-  void onWinState() override { _Stage->level_score = points; }
-};
-host::GameClass<TestGame> reg(50);
-
-// A second one, so that a series has more than one micro-game.
-struct Game49 : host::MicroGame {
-  Game49() : MicroGame(49) {}
-  void setup() override {}
-  void onWinState() override { _Stage->level_score = 10; }
-};
-host::GameClass<Game49> reg49(49);
+// The micro-games 49 and 50 of these tests are in test_games.cpp.
 
 host::HostConfig phone(std::string server = "") {
   host::HostConfig c;

@@ -10,21 +10,7 @@ using oz::test::Host;
 
 namespace {
 
-// One micro-game of its own: the tests end its play themselves.
-class FrameGame : public host::MicroGame {
- public:
-  FrameGame() : MicroGame(50) {}
-
- protected:
-  void setup() override {}
-  void onWinState() override { _Stage->level_score = 100; }
-};
-host::GameClass<FrameGame> reg(50);
-struct Game49 : host::MicroGame {
-  Game49() : MicroGame(49) {}
-  void setup() override {}
-};
-host::GameClass<Game49> reg49(49);
+// The micro-games 49 and 50 of these tests are in test_games.cpp.
 
 host::HostConfig phone() {
   host::HostConfig c;
