@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "host/format.h"
 
@@ -64,6 +65,8 @@ void game2::makeGrid() {
   for (int j = 0; j < nbObjy; ++j) {
     for (int i = 0; i < nbObjx; ++i) {
       ViewPtr tub = make("game_2_tub");
+      // Named, so that whoever watches the screen can tell the tubs apart.
+      tub->name = "tub" + std::to_string(tabObj.size() + 1);
       tub->x = kLeftX + i * kStep;
       tub->y = y0 + j * kStep;
       slims->addChild(tub);

@@ -95,6 +95,7 @@ TEST_F(Game2Test, LevelTableGridAndDraws) {
       EXPECT_EQ(g->tabObj[k]->x, 330 + 150.0 * (k % 3)) << "tub " << k;
       EXPECT_EQ(g->tabObj[k]->y, row.firstY + 150.0 * (k / 3)) << "tub " << k;
       EXPECT_EQ(g->tabObj[k]->currentFrame(), 1);
+      EXPECT_EQ(g->tabObj[k]->name, "tub" + std::to_string(k + 1));
     }
     auto tub = static_cast<size_t>(host::roundHalfUp(rTub * (n - 1)));
     EXPECT_EQ(g->Rats, g->tabObj[tub]);
