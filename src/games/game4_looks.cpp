@@ -69,7 +69,7 @@ class ZapLook : public ArtLook {
     pose("xray", 0, 0, jolt, jolt, shake, lit ? 1 : 0);
     pose("corps", 0, 0, jolt, jolt, shake, lit ? 0 : 1);
     for (int i = 1; i <= 4; ++i) {
-      bool on = f <= 10 ? (f + i) % 2 == 0 : i % 2 == 1;  // two sparks stay
+      bool on = f <= 10 ? (f + i) % 2 == 0 : i == 1 || i == 4;  // two sparks stay
       double s = f <= 10 ? 0.8 + 0.4 * ((f + i) % 3) / 2.0 : 0.75;
       pose(numbered("e", i), 0, 0, s, s, 0, on ? 1 : 0);
     }

@@ -65,8 +65,8 @@ def dizzy_face():
             spiral += "L%s %s " % (f(ex + r * math.cos(a)), f(-14 + r * math.sin(a)))
         out += path(spiral, stroke=NAVY, sw=2)
     # a wobbly open mouth with the tongue out
-    out += path("M-9 2 C-6 -1 -3 4 0 1 C3 -2 6 3 9 1 C7 9 -7 9 -9 2 Z", fill="#5b2140", stroke=NAVY, sw=2.5)
-    out += path("M-2 6 C-2 12 6 12 5 6 Z", fill="#ff8fa3", stroke=NAVY, sw=1.5)
+    out += path("M-8 1 C-5 -3 5 -3 8 1 C10 8 5 12 0 12 C-5 12 -10 8 -8 1 Z", fill="#5b2140", stroke=NAVY, sw=2.5)
+    out += path("M-4 8 C-4 3 5 3 5 8 C5 15 -4 15 -4 8 Z", fill="#ff8fa3", stroke=NAVY, sw=1.5)
     return out
 
 
@@ -210,12 +210,16 @@ def game4():
     body = ""
     body += sea_bg(d, "#38b7d8", "#0c5d8e", gid="g_sea4")
     body += rays(d, xs=(240, 520, 800), op=0.2)
-    # the lagoon's far side: a ridge of rock and a sunken arch
+    # the lagoon's far side: a ridge of rock and the ruins of a sunken arcade
     far = "#2a86b0"
     body += path("M0 430 C80 400 150 420 220 396 C300 370 360 400 430 392 C520 382 600 404 680 388 "
                  "C760 372 840 398 960 380 L960 640 L0 640 Z", fill=far, opacity=0.55)
-    body += path("M560 560 L560 450 C560 392 660 392 660 450 L660 560 L632 560 L632 456 C632 426 588 426 588 456 "
-                 "L588 560 Z", fill=far, opacity=0.7)
+    ruin = "#2b7faa"
+    for (x, top) in [(250, 420), (350, 455), (600, 400), (700, 440)]:
+        body += rect(x - 16, top, 32, 600 - top, fill=ruin, opacity=0.75)
+        body += rect(x - 24, top - 12, 48, 14, rx=3, fill=ruin, opacity=0.75)
+    body += path("M584 402 C584 330 716 330 716 402 L700 402 C700 352 600 352 600 402 Z", fill=ruin, opacity=0.75)
+    body += path("M228 408 L300 396 L304 408 L226 420 Z", fill=ruin, opacity=0.75)
     for (x, y, s, fl) in [(330, 330, 0.9, False), (360, 352, 0.65, False), (640, 300, 0.8, True)]:
         body += fish_sil(x, y, s, "#2c8cb8", 0.7, fl)
     body += bubbles_field([(60, 330, 9), (78, 292, 5), (900, 360, 10), (884, 318, 6), (480, 250, 5)], op=0.8)
@@ -223,8 +227,8 @@ def game4():
     body += kelp(26, 640, 420, "#2f8a73", 1, 5, 0.85) + kelp(70, 640, 300, "#3a9a7e", -1, 4, 0.85)
     body += kelp(930, 640, 440, "#2f8a73", -1, 5, 0.85) + kelp(888, 640, 310, "#3a9a7e", 1, 4, 0.85)
     # party lanterns strung between the tall kelp
-    body += lantern_string(20, 210, 260, 170, 18, 4, [CORAL, YELLOW, "#5fd3c6", ORANGE])
-    body += lantern_string(700, 170, 940, 215, 18, 4, [YELLOW, "#5fd3c6", CORAL, ORANGE])
+    body += lantern_string(16, 136, 236, 104, 10, 4, [CORAL, YELLOW, "#5fd3c6", ORANGE])
+    body += lantern_string(772, 112, 944, 138, 8, 3, [YELLOW, "#5fd3c6", CORAL])
     # sandy floor with rocks and a shell
     body += sand(d, 586, "#f0cf92", "#cf9d62")
     body += rock_sil(300, 612, 120, 40, "#8d6e63", 0.9) + rock_sil(650, 616, 90, 30, "#8d6e63", 0.9)
