@@ -29,7 +29,7 @@ const kit::Levels<Level, 6> kLevels = {
 };
 
 // The points label starts over his head rather than at his feet.
-constexpr double kPointsAbove = 90;
+constexpr double kPointsAbove = 150;
 
 }  // namespace
 

@@ -24,8 +24,8 @@ constexpr int kLegs = 3;  // a side
 
 class BebeteLook : public ArtLook {
  public:
-  static constexpr int kWalk = 2, kWalkEnd = 9;   // one stride; its last frame loops back
-  static constexpr int kMiss = 10, kSad = 17;     // the jump of fright, then shivering
+  static constexpr int kWalk = 2, kWalkEnd = 9;  // one stride; its last frame loops back
+  static constexpr int kMiss = 10, kSad = 17;    // the jump of fright, then shivering
   static constexpr int kFrames = 30;
 
   void init() {
@@ -121,13 +121,17 @@ class BwinLook : public ArtLook {
   }
 
   void onFrame(int f) override {
-    // The thud: the shell squashes and bounces back.
+    // The thud: the shell lands upright over him as it fell, squashes and bounces back,
+    // then tips onto his back as he steps out under it.
     static const double kSquash[] = {0.8, 0.9, 1.06, 1.03, 1};
     double sq = f <= 5 ? kSquash[f - 1] : 1;
-    pose("corps.crab.shell", 0, 0, 1 + (1 - sq) * 0.6, sq, 0, 1);
+    double upright = 1 - ease("easeOutCubic", span(f, kOut - 1, kOutEnd));
+    Pose onBack = rest("corps.crab.shell");
+    double grow = 1 + (1 / onBack.scaleX - 1) * upright;
+    pose("corps.crab.shell", -onBack.x * upright, -onBack.y * upright, grow * (1 + (1 - sq) * 0.6),
+         grow * sq, -onBack.rotation * upright, 1);
 
     double out = ease("easeOutBack", span(f, kOut, kOutEnd));
-    double rise = 12 * (1 - span(f, kOut, kOutEnd));
     for (int i = 1; i <= kLegs; ++i) {
       pose("corps.crab." + numbered("n", i), 0, 0, 1, out, 0, f >= kOut ? 1 : 0);
       pose("corps.crab." + numbered("f", i), 0, 0, 1, out, 0, f >= kOut ? 1 : 0);
@@ -140,7 +144,7 @@ class BwinLook : public ArtLook {
     if (f >= kHop && f <= kHop2) hop = -36 * std::sin(kPi * span(f, kHop, kHop2));
     if (f > kHop2 && f <= kHopEnd) hop = -14 * std::sin(kPi * span(f, kHop2, kHopEnd));
     bool landed = f == kHop2 || f == kHopEnd;
-    pose("corps.crab", 0, rise + hop, landed ? 1.06 : 1, landed ? 0.94 : 1, 0, 1);
+    pose("corps.crab", 0, hop, landed ? 1.06 : 1, landed ? 0.94 : 1, 0, 1);
 
     for (const char* side : {"puffL", "puffR"}) {
       double p = span(f, 1, 9);

@@ -113,7 +113,8 @@ TEST_F(Game9Test, AtLevelsOneAndTwoHeTurnsOnlyAtTheWalls) {
           EXPECT_LT(g->bebete->x, g->limitX1) << "tick " << i;
         EXPECT_EQ(g->changeStart, 0);
       } else {
-        EXPECT_TRUE(g->bebete->x >= g->limitX1 - g->speed1 && g->bebete->x <= g->limitX2 + g->speed1);
+        EXPECT_TRUE(g->bebete->x >= g->limitX1 - g->speed1 &&
+                    g->bebete->x <= g->limitX2 + g->speed1);
       }
       EXPECT_EQ(g->ombre->x, g->bebete->x);
       EXPECT_EQ(g->facing->scaleX, g->sens);
@@ -135,8 +136,7 @@ TEST_F(Game9Test, RandomTurnsNeedTheRightDrawAndEnoughWalk) {
       {1, 90, true},   // walked exactly changex after this tick's step
       {1, 80, true},   // 80 + the step of 10
       {1, 70, false},  // 80 after the step: not yet
-      {0, 500, false},
-      {2, 500, false},
+      {0, 500, false}, {2, 500, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("whole part " + std::to_string(row.wholePart) + ", walked " +
@@ -186,9 +186,9 @@ TEST_F(Game9Test, TheShellFallsFasterEachTickWhileHeWalksOn) {
     int ticks;     // to the landing
   };
   const Row rows[] = {
-      {1, 350, 6},  // 200 above the ground: 183 after five ticks, 222 after six
-      {1, 410, 4},  // where it hangs: 144.8 after four ticks
-      {2, 515, 1},  // reaching the ground line exactly is landing
+      {1, 350, 6},   // 200 above the ground: 183 after five ticks, 222 after six
+      {1, 410, 4},   // where it hangs: 144.8 after four ticks
+      {2, 515, 1},   // reaching the ground line exactly is landing
       {99, 410, 2},  // 69.65 + 70.45
   };
   for (const Row& row : rows) {

@@ -194,7 +194,7 @@ def dressed_crab(d, names=True, look="joy"):
     def part(content, pid, tr=None):
         return g(content, id=pid if names else None, transform=tr)
     out = legs("f", FAR_LEGS, True, names, dx=-4)
-    out += part(g(shell(d, loop=False), transform="translate(-22 -14) rotate(-24) scale(0.74)"), "shell")
+    out += part(shell(d, loop=False), "shell", "translate(-22 -14) rotate(-24) scale(0.74)")
     out += part(claw_small(), "clawB", "translate(32 -14)")
     out += part(head(d, "g_head") + face(look), "body", "translate(4 0)")
     out += part(claw_big(d), "clawF", "translate(38 -24)")
@@ -354,7 +354,7 @@ def game9_picture():
     body += bunting(-96, -58, 96, -58, 6, 8, [CORAL, YELLOW, "#4fd1e8", GREEN_L, PINK], size=11, sw=2)
     # the shell on its way down, right over the crab
     body += g(shell(d, loop=False), transform="translate(-4 4) scale(0.4)")
-    for (x, y0, y1) in [(-28, -40, -24), (20, -40, -24), (-16, -54, -44), (8, -54, -44)]:
+    for (x, y0, y1) in [(-30, -42, -22), (22, -42, -22)]:
         body += path("M%s %s L%s %s" % (f(x), f(y0), f(x), f(y1)), stroke=WHITE, sw=3, opacity=0.85)
     body += ellipse(-6, 50, 26, 4, fill=NAVY, opacity=0.25)
     body += g(bare_crab(d, "fright", names=False), transform="translate(-8 50) scale(0.48)")
