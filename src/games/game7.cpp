@@ -25,7 +25,9 @@ const kit::Levels<Level, 6> kLevels = {
         {4, 4, 6.8, 8},    // 5
         {4, 3.8, 6.9, 8},  // 6
     },
-    [](int, double p) { return Level{5, 3.7, 7 * p, 8}; },
+    [](int, double p) {
+      return Level{5, 3.7, 7 * p, 8};
+    },
 };
 
 constexpr double kSeconde = 1000;

@@ -11,7 +11,7 @@ class game7 : public kit::Game<7> {
  public:
   kit::TimeBar bar{this};             // the placed `barre` and its countdown
   double force = 0;                   // a stroke moves force x power units right
-  double power = 0;
+  double power = 0;                   // (the touch builds' bonus goes on force)
   double forcewind = 0;               // the current's pull, units per tick
   double cheat = 1;                   // stroke multiplier of the touch builds
   double& Time = bar.Time;            // whole seconds left

@@ -102,13 +102,13 @@ class MealLook : public ArtLook {
     } else if (f <= kSnap) {  // chomp
       lower = f == 8 ? -8 : -24;
       upper = f == 8 ? 8 : 25;
-      lunge = f == 8 ? 16 : 28;
+      lunge = f == 8 ? 24 : 44;
     } else if (f < kBurp) {  // chewing
       double chew = std::abs(std::sin(kPi * (f - kSnap) / 4));
       lower = -24 + 6 * chew;
       upper = 25 - 2 * chew;
       bob = -6 * chew;
-      lunge = 28 * (1 - ease("easeOutCubic", span(f, kSnap, 15)));
+      lunge = 44 * (1 - ease("easeOutCubic", span(f, kSnap, 15)));
     } else {  // the burp, then a contented rest
       double k = ease("easeOutCubic", span(f, kBurp, 32));
       double settle = span(f, 34, kMealFrames);
@@ -141,7 +141,8 @@ class MealLook : public ArtLook {
     if (f >= kBurp) {
       double k = span(f, kBurp, kMealFrames);
       double grow = ease("easeOutBack", span(f, kBurp, kBurp + 6));
-      pose("burp", 10 * k, -90 * k, 0.3 + 0.9 * grow, 0.3 + 0.9 * grow, 0, f < 36 ? 1 : 1 - span(f, 36, 43));
+      pose("burp", 10 * k, -90 * k, 0.3 + 0.9 * grow, 0.3 + 0.9 * grow, 0,
+           f < 36 ? 1 : 1 - span(f, 36, 43));
       pose("hat", 80 * k, -40 * std::sin(kPi * k) + 50 * k, 1, 1, 320 * k, 1);
     } else {
       show("burp", false);

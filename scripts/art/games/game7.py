@@ -278,14 +278,20 @@ def card_fish(d, x_cut):
         return x_cut, HEAD_C[1] - dy if upper else HEAD_C[1] + dy
     ux, uy = at_x(True)
     lx, ly = at_x(False)
-    out = fish_throat(d)
-    low = "M0 0 L%s %s A%s %s 0 0 1 %s %s L%s 0 Z" % (f(LOWER_TIP[0]), f(LOWER_TIP[1]), f(HEAD_R), f(HEAD_R), f(lx),
-                                                      f(ly), f(x_cut))
-    out += path(low, fill=d.radial("g_cjaw", FISH_BELLY, FISH, cx=0.7, cy=0.2, r=0.8), stroke=NAVY, sw=6)
+    # where each lip meets the cut
+    uc = UPPER_TIP[1] * x_cut / UPPER_TIP[0]
+    lc = LOWER_TIP[1] * x_cut / LOWER_TIP[0]
+    out = path("M%s %s L%s %s Q%s 0 %s %s L%s %s Z" % (f(x_cut), f(uc), f(UPPER_TIP[0]), f(UPPER_TIP[1]),
+                                                       f(UPPER_TIP[0] + 14), f(LOWER_TIP[0]), f(LOWER_TIP[1]),
+                                                       f(x_cut), f(lc)), fill=THROAT)
+    out += path("M%s 40 C100 28 160 40 200 58 C170 76 100 78 %s 64 Z" % (f(x_cut + 4), f(x_cut + 4)), fill=TONGUE)
+    low = "M%s %s L%s %s A%s %s 0 0 1 %s %s Z" % (f(x_cut), f(lc), f(LOWER_TIP[0]), f(LOWER_TIP[1]), f(HEAD_R),
+                                                  f(HEAD_R), f(lx), f(ly))
+    out += path(low, fill=d.radial("g_cjaw", FISH_BELLY, FISH, cx=0.7, cy=0.2, r=0.8), stroke=NAVY, sw=8)
     out += lip_teeth(LOWER_TIP, False)
-    up = "M0 0 L%s %s A%s %s 0 0 0 %s %s L%s 0 Z" % (f(UPPER_TIP[0]), f(UPPER_TIP[1]), f(HEAD_R), f(HEAD_R), f(ux),
-                                                     f(uy), f(x_cut))
-    out += path(up, fill=d.radial("g_chead", FISH_LIGHT, FISH, cx=0.75, cy=0.3, r=0.7), stroke=NAVY, sw=6)
+    up = "M%s %s L%s %s A%s %s 0 0 0 %s %s Z" % (f(x_cut), f(uc), f(UPPER_TIP[0]), f(UPPER_TIP[1]), f(HEAD_R),
+                                                 f(HEAD_R), f(ux), f(uy))
+    out += path(up, fill=d.radial("g_chead", FISH_LIGHT, FISH, cx=0.75, cy=0.3, r=0.7), stroke=NAVY, sw=8)
     out += lip_teeth(UPPER_TIP, True)
     out += g(fish_eye("open"), transform="translate(%s %s)" % EYE)
     return out
@@ -401,12 +407,12 @@ def game7_picture():
     body = rect(-100, -70, 200, 140, rx=18, fill=d.linear("g_card", "#4fc3e2", "#0f6a9c"))
     body += path("M-100 44 C-60 36 -20 50 20 42 C60 34 80 44 100 38 L100 52 C100 62 92 70 82 70 L-82 70 "
                  "C-92 70 -100 62 -100 52 Z", fill="#f0cf92")
-    for (x, y) in [(-10, -44), (30, 20), (-30, 36), (60, -50)]:
-        body += g(path("M30 0 C16 -4 4 4 -10 0 C-20 -3 -26 -2 -28 -8", stroke=WHITE, sw=3.5, opacity=0.6),
-                  transform="translate(%s %s)" % (f(x), f(y)))
+    for (x, y) in [(4, -46), (30, 24), (-20, 40), (70, -54), (-30, -10)]:
+        body += g(path("M30 0 C16 -4 4 4 -10 0 C-18 -3 -24 -2 -27 -8 C-29 -12 -24 -15 -21 -11", stroke=WHITE,
+                       sw=3.5, opacity=0.6), transform="translate(%s %s)" % (f(x), f(y)))
     # the big fish's mouth coming in from the left, the swimmer fleeing to the right
     # the mouth's corner beyond the card's edge, its head cut off there
-    body += g(card_fish(d, (-100 + 112) / 0.2), transform="translate(-112 4) scale(0.2)")
+    body += g(card_fish(d, (-100 + 116) / 0.22), transform="translate(-116 4) scale(0.22)")
     body += g(swimmer_whole(d, "g_card_swim"), transform="translate(66 -6) scale(0.62)")
     body += g(effort_drop(), transform="translate(66 -30) scale(0.7)")
     body += tap_marks(62, 30, 0.8)
