@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/eventlog.h"
+#include "support/temp_dir.h"
 
 using oz::EventLog;
 using oz::LogValue;
@@ -69,7 +70,8 @@ TEST(EventLog, StringsEscapeQuotesBackslashesAndControlsButKeepUtf8) {
 }
 
 TEST(EventLog, WritesLinesOnlyWhileOpen) {
-  std::string path = ::testing::TempDir() + "eventlog_test.jsonl";
+  oz::testsupport::TempDir dir("oz-eventlog");
+  std::string path = dir.file("events.jsonl");
   EventLog log;
   log.write(0, "lost");  // nothing open: nothing happens
   ASSERT_TRUE(log.open(path));
@@ -83,6 +85,5 @@ TEST(EventLog, WritesLinesOnlyWhileOpen) {
   EXPECT_EQ(ss.str(),
             "{\"tick\":3,\"ev\":\"sfx\",\"name\":\"glups\"}\n"
             "{\"tick\":4,\"ev\":\"screen\",\"label\":\"menu\"}\n");
-  EXPECT_FALSE(log.open("/nonexistent-dir/x.jsonl"));
-  std::remove(path.c_str());
+  EXPECT_FALSE(log.open(dir.file("no-such-folder/x.jsonl")));
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/recording.h"
+#include "support/temp_dir.h"
 
 using namespace oz;
 using namespace oz::platform;
@@ -140,7 +141,8 @@ TEST(Recording, TypedTextLosesControlCharactersAndEmptyInputIsDropped) {
 }
 
 TEST(Recording, RecorderWritesSeedEventsAndLength) {
-  std::string path = ::testing::TempDir() + "recorder_test.txt";
+  testsupport::TempDir dir("oz-recording");
+  std::string path = dir.file("input.txt");
   {
     InputRecorder rec;
     ASSERT_TRUE(rec.open(path, 1234));

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/settings.h"
+#include "support/temp_dir.h"
 
 using namespace oz::platform;
 
@@ -24,7 +25,8 @@ TEST(Settings, ReadsTheFileAndSurvivesDamagedOrMistypedValues) {
       {"{ not json", "", "", true},
       {R"({"other": true})", "", "", false},
   };
-  std::string path = ::testing::TempDir() + "/oz_settings.json";
+  oz::testsupport::TempDir dir("oz-settings");
+  std::string path = dir.file("config.json");
   for (auto& c : cases) {
     std::remove(path.c_str());
     if (c.text) std::ofstream(path) << c.text;
