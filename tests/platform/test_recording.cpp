@@ -328,3 +328,37 @@ TEST(Recording, RecorderTellsAFullDisk) {
   EXPECT_FALSE(rec.close(1));
   EXPECT_NE(rec.error().find("No space"), std::string::npos) << rec.error();
 }
+
+TEST(Recording, AcceptedSeedsOfTheFuzzerRoundTripThroughTheRecorder) {
+  testsupport::TempDir dir("oz-recording");
+  const std::string path = dir.file("again.txt");
+  int accepted = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(OZ_FUZZ_CORPUS) + "/recording")) {
+    SCOPED_TRACE(entry.path().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    RecordingParse p = parseRecording(text);
+    if (!p.ok()) continue;
+    ++accepted;
+    const Recording& rec = p.recording;
+    {
+      InputRecorder recorder;
+      ASSERT_TRUE(recorder.open(path, rec.seed.value_or(0)));
+      for (const auto& e : rec.events) recorder.write(e.tick, e.event);
+      ASSERT_TRUE(recorder.close(rec.ticks.value_or(0)));
+    }
+    Recording back;
+    std::string err;
+    ASSERT_TRUE(loadRecording(path, back, err)) << err;
+    ASSERT_EQ(back.events.size(), rec.events.size());
+    for (size_t i = 0; i < rec.events.size(); ++i) {
+      EXPECT_EQ(back.events[i].tick, rec.events[i].tick);
+      EXPECT_EQ(back.events[i].event.kind, rec.events[i].event.kind);
+      EXPECT_EQ(back.events[i].event.x, rec.events[i].event.x);
+      EXPECT_EQ(back.events[i].event.y, rec.events[i].event.y);
+      EXPECT_EQ(back.events[i].event.text, rec.events[i].event.text);
+    }
+  }
+  EXPECT_GE(accepted, 4);  // the corpus holds good recordings, not only bad ones
+}
