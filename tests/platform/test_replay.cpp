@@ -119,6 +119,17 @@ TEST(Session, LiveMovesOfOneTickCollapseAndReplayIgnoresLiveInput) {
   EXPECT_FALSE(stage2->pointerDown());
 }
 
+TEST(Session, NoTickTakesMoreLiveEventsThanAReplayWould) {
+  auto stage = Stage::make();
+  int keys = 0;
+  stage->addListener(EventType::Key, "count", [&keys](Event&) { ++keys; });
+  Session session(*stage);
+  for (size_t i = 0; i < kMaxEventsPerTick + 10; ++i)
+    session.pushLive({InputEvent::Key, 0, 0, "a"});
+  session.runTick();
+  EXPECT_EQ(keys, int(kMaxEventsPerTick));
+}
+
 TEST(Replay, ARecordedSessionReplaysToAnIdenticalEventLog) {
   testsupport::TempDir dir("oz-replay");
   const std::string live = dir.file("live.jsonl"), replayed = dir.file("replayed.jsonl"),
