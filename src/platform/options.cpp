@@ -247,6 +247,8 @@ bool parseServerUrl(const std::string& s, std::string& out, std::string* why) {
   return ok;
 }
 
+namespace {
+
 // The files a run reads or writes; a new one (--frame-times...) is one more line.
 struct FileOption {
   const char* name;
@@ -259,6 +261,8 @@ constexpr FileOption kFileOptions[] = {
     {"--events", &Options::eventsFile, true},
     {"--screenshot", &Options::screenshotFile, true},
 };
+
+}  // namespace
 
 std::string checkFiles(const Options& o) {
   for (size_t i = 0; i < std::size(kFileOptions); ++i) {
