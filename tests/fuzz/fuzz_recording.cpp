@@ -1,6 +1,7 @@
 // The recording reader on any bytes: events or one error naming the line, never a crash;
 // the streaming file reader agrees with the text parser whatever its buffer size; and
 // whatever is accepted, written back by the recorder, reads back the very same.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,26 +18,19 @@ using namespace oz::platform;
 
 namespace {
 
-// Two files of this process's own, made once under $TMPDIR and removed at the exit.
-std::array<std::string, 2> gScratch;
-
-void removeScratch() {
-  for (const auto& path : gScratch) unlink(path.c_str());
-}
-
+// Two files of this process's own, in memory (the recorder flushes every line, and
+// going through a disk would make each input cost milliseconds).
 const std::string& scratch(int which) {
-  if (gScratch[0].empty()) {
-    const char* dir = std::getenv("TMPDIR");
-    for (auto& path : gScratch) {
-      std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/oz-fuzz-recording-XXXXXX";
-      int fd = mkstemp(tmpl.data());
+  static const std::array<std::string, 2> paths = [] {
+    std::array<std::string, 2> made;
+    for (auto& path : made) {
+      int fd = memfd_create("oz-fuzz-recording", 0);
       if (fd < 0) std::abort();
-      close(fd);
-      path = tmpl;
+      path = "/proc/self/fd/" + std::to_string(fd);
     }
-    std::atexit(removeScratch);
-  }
-  return gScratch[which];
+    return made;
+  }();
+  return paths[which];
 }
 
 void check(bool ok, const char* what) {
@@ -65,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     const std::string& path = scratch(0);
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(text.data(), text.size());
-    RecordingReader reader(size % 13 + 1);
+    RecordingReader reader(size % 61 + 1);
     bool opened = reader.open(path);
     check(opened == p.ok(), "the file reader and the text parser disagree");
     if (!opened) {
