@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
       break;
   }
   const oz::platform::Options& options = parsed.options;
+  if (std::string clash = oz::platform::checkFiles(options); !clash.empty()) {
+    std::fprintf(stderr, "ozzel-fiesta: %s\n", clash.c_str());
+    return 2;
+  }
   std::string assets = oz::host::assetDir();
   if (!std::filesystem::is_directory(assets + "/art")) {
     std::fprintf(
