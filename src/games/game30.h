@@ -19,8 +19,8 @@ class game30 : public kit::Game<30>, public FlipHolder {
   Part c1{this, "c1"};  // the model card
   Part c2{this, "c2"};  // the stream card
 
-  // The cards' hooks. The stream card's turns (and its face-up watch) ignore the pause;
-  // both hooks do nothing once play is over.
+  // The cards' hooks. The stream card's turns and its face-up watch ignore the pause;
+  // once play is over no turn starts and no watch is set.
   void checkPairs(View& card) override;
   void initCarte(View& card) override;
 

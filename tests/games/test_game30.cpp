@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "games/flipcard.h"
 #include "games/game30.h"
@@ -63,10 +64,9 @@ TEST_F(Game30Test, LevelTable) {
     double tpsPause;
   };
   const Row rows[] = {
-      {run(1), 900},        {run(2), 1000},          {run(3), 700},
-      {run(4), 600},        {run(5), 500},           {run(6), 400},
-      {run(7), 400 / 1.07}, {run(50), 400 / 1.5},    {run(99), 400 / 1.99},
-      {training(2, 6), 1000},
+      {run(1), 900},         {run(2), 1000},         {run(3), 700},        {run(4), 600},
+      {run(5), 500},         {run(6), 400},          {run(7), 400 / 1.07}, {run(50), 400 / 1.5},
+      {run(99), 400 / 1.99}, {training(2, 6), 1000},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.setting.level) + ", " + row.setting.Mode);
