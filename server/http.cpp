@@ -493,9 +493,13 @@ awaitable<void> HttpServer::Impl::serve(Stream& s, Conn& c, const std::string& a
         status = http::status::payload_too_large;
         text = "request body too large";
       }
-      std::string method = "-";
-      if (parser.is_header_done()) method = std::string(parser.get().method_string());
-      log_request(addr, method, "-", static_cast<int>(status), start);
+      // The request line, when it came, says what was refused.
+      const auto& partial = parser.get();
+      std::string method(partial.method_string()), path;
+      if (method.empty()) method = "-";
+      const std::string_view target = partial.target();
+      path = target.empty() ? "-" : percent_decode(target.substr(0, target.find('?')), false);
+      log_request(addr, method, path, static_cast<int>(status), start);
       auto res = text_reply(status, 11, std::move(text), false);
       c.busy = true;
       if (co_await write(s, res)) co_await linger(s);
