@@ -176,10 +176,23 @@ struct IdleTag;
 using AllHook = bi::list_base_hook<bi::tag<AllTag>>;
 using IdleHook = bi::list_base_hook<bi::tag<IdleTag>>;
 
-// One open connection. Its fields but the hooks belong to its own network
-// thread; the hooks to the registry's lock.
+struct Conn;
+
+// The connections of one network thread. Its lock is taken by that thread
+// and, rarely, by the one making room or stopping: never contended in the
+// common case.
+struct Registry {
+  std::mutex mu;
+  bi::list<Conn, bi::base_hook<AllHook>> all;
+  bi::list<Conn, bi::base_hook<IdleHook>> idle;  // oldest idle first
+};
+
+// One open connection. Its fields but the hooks and idle_at belong to its
+// own network thread; those to its registry's lock.
 struct Conn : AllHook, IdleHook, std::enable_shared_from_this<Conn> {
   asio::any_io_executor ex;
+  Registry* reg = nullptr;
+  std::chrono::steady_clock::time_point idle_at;
   beast::tcp_stream* tcp = nullptr;  // null once the session is over
   bool idle = false;                 // waiting for a request's first bytes
   bool busy = false;                 // a request is being answered
@@ -232,9 +245,7 @@ struct HttpServer::Impl {
   std::atomic<bool> stopping{false};
   std::atomic<int> open{0};
 
-  std::mutex registry_mu;
-  bi::list<Conn, bi::base_hook<AllHook>> all;
-  bi::list<Conn, bi::base_hook<IdleHook>> idle;  // oldest idle first
+  std::vector<std::unique_ptr<Registry>> registries;  // one per loop
 
   // Runs a copy of fn on a worker pool and resumes on the calling
   // coroutine's executor with its result; nullopt when the pool's queue is
@@ -277,20 +288,25 @@ struct HttpServer::Impl {
   }
 
   void enter(Conn& c) {
-    std::lock_guard lock(registry_mu);
-    all.push_back(c);
+    std::lock_guard lock(c.reg->mu);
+    c.reg->all.push_back(c);
   }
   void leave(Conn& c) {
-    std::lock_guard lock(registry_mu);
-    if (c.AllHook::is_linked()) all.erase(all.iterator_to(c));
-    if (c.IdleHook::is_linked()) idle.erase(idle.iterator_to(c));
+    Registry& r = *c.reg;
+    std::lock_guard lock(r.mu);
+    if (c.AllHook::is_linked()) r.all.erase(r.all.iterator_to(c));
+    if (c.IdleHook::is_linked()) r.idle.erase(r.idle.iterator_to(c));
   }
   void set_idle(Conn& c, bool on) {
     c.idle = on;
     if (on) ++c.idle_since;
-    std::lock_guard lock(registry_mu);
-    if (on && !c.IdleHook::is_linked()) idle.push_back(c);
-    if (!on && c.IdleHook::is_linked()) idle.erase(idle.iterator_to(c));
+    Registry& r = *c.reg;
+    std::lock_guard lock(r.mu);
+    if (on && !c.IdleHook::is_linked()) {
+      c.idle_at = std::chrono::steady_clock::now();
+      r.idle.push_back(c);
+    }
+    if (!on && c.IdleHook::is_linked()) r.idle.erase(r.idle.iterator_to(c));
   }
 
   // Closes the connection idle the longest, on its own thread; false when
@@ -298,14 +314,26 @@ struct HttpServer::Impl {
   bool evict_oldest_idle() {
     std::shared_ptr<Conn> victim;
     std::uint64_t spell = 0;
-    {
-      std::lock_guard lock(registry_mu);
-      if (idle.empty()) return false;
-      Conn& c = idle.front();
-      idle.pop_front();
+    for (int attempt = 0; attempt < 3 && !victim; ++attempt) {
+      // The oldest of each thread's oldest.
+      Registry* from = nullptr;
+      auto oldest = std::chrono::steady_clock::time_point::max();
+      for (auto& r : registries) {
+        std::lock_guard lock(r->mu);
+        if (!r->idle.empty() && r->idle.front().idle_at < oldest) {
+          oldest = r->idle.front().idle_at;
+          from = r.get();
+        }
+      }
+      if (!from) return false;
+      std::lock_guard lock(from->mu);
+      if (from->idle.empty()) continue;  // it began a request meanwhile
+      Conn& c = from->idle.front();
+      from->idle.pop_front();
       victim = c.shared_from_this();
       spell = c.idle_since;
     }
+    if (!victim) return false;
     asio::post(victim->ex, [victim, spell] {
       // Still in the same idle spell: no request has begun since.
       if (victim->idle && victim->idle_since == spell) victim->close();
@@ -320,7 +348,7 @@ struct HttpServer::Impl {
 
   awaitable<void> accept_loop();
   void refuse(tcp::socket& sock);
-  awaitable<void> session(tcp::socket sock);
+  awaitable<void> session(tcp::socket sock, Registry& reg);
   template <typename Stream>
   awaitable<void> serve(Stream& s, Conn& c, const std::string& addr);
   template <typename Stream, typename Message>
@@ -349,7 +377,8 @@ void HttpServer::Impl::refuse(tcp::socket& sock) {
 awaitable<void> HttpServer::Impl::accept_loop() {
   auto last_complaint = std::chrono::steady_clock::time_point{};
   for (;;) {
-    auto& loop = *loops[next_loop++ % loops.size()];
+    const std::size_t index = next_loop++ % loops.size();
+    auto& loop = *loops[index];
     tcp::socket sock(loop);
     error_code ec;
     co_await acceptor->async_accept(sock, asio::redirect_error(use_awaitable, ec));
@@ -376,17 +405,18 @@ awaitable<void> HttpServer::Impl::accept_loop() {
       continue;
     }
     ++open;
-    asio::co_spawn(loop, session(std::move(sock)), asio::detached);
+    asio::co_spawn(loop, session(std::move(sock), *registries[index]), asio::detached);
   }
 }
 
-awaitable<void> HttpServer::Impl::session(tcp::socket sock) {
+awaitable<void> HttpServer::Impl::session(tcp::socket sock, Registry& reg) {
   const std::string addr = client_address(sock);
   error_code ec;
   sock.set_option(tcp::no_delay(true), ec);
   auto conn = std::make_shared<Conn>();
   const auto here = co_await asio::this_coro::executor;
   conn->ex = here;
+  conn->reg = &reg;
   enter(*conn);
   try {
     if (!stopping) {
@@ -666,6 +696,7 @@ bool HttpServer::bind(std::string& err) {
   const int threads = config_.threads > 0 ? config_.threads : cores;
   for (int i = 0; i < threads; ++i) {
     m.loops.push_back(std::make_unique<asio::io_context>(1));
+    m.registries.push_back(std::make_unique<Registry>());
     m.keep_running.push_back(asio::make_work_guard(*m.loops.back()));
   }
   const int hash_threads = config_.hash_threads > 0 ? config_.hash_threads : cores;
@@ -719,9 +750,9 @@ void HttpServer::stop() {
     if (m.acceptor) m.acceptor->close(ec);
   });
   // Connections not answering a request close now; the others after their reply.
-  {
-    std::lock_guard lock(m.registry_mu);
-    for (Conn& c : m.all)
+  for (auto& r : m.registries) {
+    std::lock_guard lock(r->mu);
+    for (Conn& c : r->all)
       asio::post(c.ex, [conn = c.shared_from_this()] {
         if (!conn->busy) conn->close();
       });
