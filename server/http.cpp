@@ -706,10 +706,16 @@ bool HttpServer::bind(std::string& err) {
   m.hash_pool = std::make_unique<WorkPool>(hash_threads, static_cast<std::size_t>(hash_queue), 5);
 
   error_code ec;
-  const auto address = asio::ip::make_address(config_.host, ec);
+  auto address = asio::ip::make_address(config_.host, ec);
   if (ec) {
-    err = "cannot listen on " + config_.host + ": not an IP address";
-    return false;
+    // A host name ("localhost"): its first address.
+    tcp::resolver resolver(*m.loops[0]);
+    const auto found = resolver.resolve(config_.host, "", ec);
+    if (ec || found.empty()) {
+      err = "cannot listen on " + config_.host + ": no such address";
+      return false;
+    }
+    address = found.begin()->endpoint().address();
   }
   const tcp::endpoint ep(address, static_cast<unsigned short>(config_.port));
   m.acceptor = std::make_unique<tcp::acceptor>(*m.loops[0]);

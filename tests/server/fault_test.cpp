@@ -3,6 +3,7 @@
 // guesses sent all at once, more password checks than the server can run.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -49,16 +50,18 @@ TEST_F(ScoresTest, SlowHeadsNeitherHoldOthersNorOutstayTheirDeadline) {
     slow.push_back(std::make_unique<RawConnection>(server().port()));
     ASSERT_TRUE(slow.back()->send(kHead));
   }
-  // A line every 300 ms keeps each one busy past its 1 s deadline, which
-  // must hold for the whole head, not restart with every line.
-  for (int round = 0; round < 6; ++round) {
+  // A line every 300 ms, for three times the deadline: the deadline holds
+  // for the whole head, so each one is closed however steadily it trickles.
+  std::vector<bool> closed(slow.size(), false);
+  for (int round = 0; round < 10; ++round) {
     EXPECT_EQ(ok({{"service", "0"}}), "ok") << round;
     std::this_thread::sleep_for(300ms);
-    for (auto& c : slow) c->send("X-Slow: " + std::to_string(round) + "\r\n");
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+      if (!closed[i]) closed[i] = slow[i]->closed_within(0ms);
+      if (!closed[i]) slow[i]->send("X-Slow: " + std::to_string(round) + "\r\n");
+    }
   }
-  int closed = 0;
-  for (auto& c : slow) closed += c->closed_within(3s);
-  EXPECT_EQ(closed, 80);
+  EXPECT_EQ(std::count(closed.begin(), closed.end(), true), 80);
 
   // A silent connection and a kept-alive one that asks nothing more are
   // closed after the idle time.
