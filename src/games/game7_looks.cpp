@@ -133,7 +133,7 @@ class MealLook : public ArtLook {
     // The chomp's flash.
     if (f >= kSnap && f <= kSnap + 4) {
       double k = span(f, kSnap, kSnap + 4);
-      pose("chomp", lunge, 0, 0.6 + 0.7 * k, 0.6 + 0.7 * k, 25 * k, 1 - 0.8 * k);
+      pose("chomp", lunge, 0, 1 + 0.8 * k, 1 + 0.8 * k, 25 * k, 1 - 0.8 * k);
     } else {
       show("chomp", false);
     }
