@@ -6,17 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/colour.h"
 #include "engine/geom.h"
 
 namespace oz {
-
-struct Rgba {
-  double r = 0, g = 0, b = 0, a = 1;  // 0..1, not premultiplied
-  static Rgba hex(uint32_t rgb, double alpha = 1.0) {
-    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
-  }
-  bool operator==(const Rgba&) const = default;
-};
 
 struct GradientStop {
   double offset = 0;  // 0..1

@@ -13,10 +13,6 @@ namespace {
 
 std::atomic<uint64_t> tickSeq{0};
 
-double clampChannel(double v) {
-  return std::clamp(v, 0.0, 255.0);
-}
-
 int64_t currentTick() {
   // Frames entered between ticks (set-up code) advance in the next tick as usual.
   Stage* s = Stage::current();
@@ -24,40 +20,6 @@ int64_t currentTick() {
 }
 
 }  // namespace
-
-// ---- Colour ----
-
-ColorTransform ColorTransform::concat(const ColorTransform& in) const {
-  ColorTransform o;
-  o.redMultiplier = redMultiplier * in.redMultiplier;
-  o.greenMultiplier = greenMultiplier * in.greenMultiplier;
-  o.blueMultiplier = blueMultiplier * in.blueMultiplier;
-  o.alphaMultiplier = alphaMultiplier * in.alphaMultiplier;
-  o.redOffset = redMultiplier * in.redOffset + redOffset;
-  o.greenOffset = greenMultiplier * in.greenOffset + greenOffset;
-  o.blueOffset = blueMultiplier * in.blueOffset + blueOffset;
-  o.alphaOffset = alphaMultiplier * in.alphaOffset + alphaOffset;
-  return o;
-}
-
-Rgba ColorTransform::apply(Rgba c) const {
-  return {clampChannel(c.r * 255 * redMultiplier + redOffset) / 255,
-          clampChannel(c.g * 255 * greenMultiplier + greenOffset) / 255,
-          clampChannel(c.b * 255 * blueMultiplier + blueOffset) / 255,
-          clampChannel(c.a * 255 * alphaMultiplier + alphaOffset) / 255};
-}
-
-Rgba ColorMatrix::apply(Rgba c) const {
-  double in[4] = {c.r * 255, c.g * 255, c.b * 255, c.a * 255};
-  double out[4];
-  for (int i = 0; i < 4; ++i) {
-    const double* row = &m[i * 5];
-    out[i] =
-        clampChannel(row[0] * in[0] + row[1] * in[1] + row[2] * in[2] + row[3] * in[3] + row[4]) /
-        255;
-  }
-  return {out[0], out[1], out[2], out[3]};
-}
 
 // ---- Construction ----
 

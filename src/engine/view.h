@@ -2,7 +2,6 @@
 // The display list: views with states and frames, frame hooks, named children,
 // per-tick handlers, keyed event listeners and holder-owned values.
 #include <any>
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/colour.h"
 #include "engine/geom.h"
 #include "engine/graphics.h"
 
@@ -21,33 +21,6 @@ class View;
 class Timer;
 using ViewPtr = std::shared_ptr<View>;
 using WeakView = std::weak_ptr<View>;
-
-// Per-channel multiplier and offset (offsets in 0..255 units), results clamped.
-struct ColorTransform {
-  double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
-  double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
-
-  bool isIdentity() const {
-    return redMultiplier == 1 && greenMultiplier == 1 && blueMultiplier == 1 &&
-           alphaMultiplier == 1 && redOffset == 0 && greenOffset == 0 && blueOffset == 0 &&
-           alphaOffset == 0;
-  }
-  bool hasOffsets() const {
-    return redOffset != 0 || greenOffset != 0 || blueOffset != 0 || alphaOffset != 0;
-  }
-  // The transform that applies `inner` first and then this one.
-  ColorTransform concat(const ColorTransform& inner) const;
-  Rgba apply(Rgba c) const;
-  bool operator==(const ColorTransform&) const = default;
-};
-
-// A 4 x 5 colour matrix on 0..255 channels: row i gives channel i (r, g, b, a) as
-// m[5i] r + m[5i+1] g + m[5i+2] b + m[5i+3] a + m[5i+4]; results clamped.
-struct ColorMatrix {
-  std::array<double, 20> m{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
-  Rgba apply(Rgba c) const;
-  bool operator==(const ColorMatrix&) const = default;
-};
 
 enum class EventType {
   MouseDown,         // press
