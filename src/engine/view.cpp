@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/fault.h"
 #include "engine/stage.h"
 #include "engine/timer.h"
 
@@ -224,12 +225,26 @@ void View::gotoAndStop(int frame) {
   if (frame != frame_ || firstHookPending_) enterFrame(frame);
 }
 
+namespace {
+void unknownLabel(const View& v, std::string_view label) {
+  std::string msg = "a goto to \"";
+  msg.append(label).append("\", a label view \"").append(v.name).append("\" does not have");
+  programmingError(msg);
+}
+}  // namespace
+
 void View::gotoAndPlay(std::string_view label) {
-  if (int f = frameOfLabel(label)) gotoAndPlay(f);
+  if (int f = frameOfLabel(label))
+    gotoAndPlay(f);
+  else
+    unknownLabel(*this, label);
 }
 
 void View::gotoAndStop(std::string_view label) {
-  if (int f = frameOfLabel(label)) gotoAndStop(f);
+  if (int f = frameOfLabel(label))
+    gotoAndStop(f);
+  else
+    unknownLabel(*this, label);
 }
 
 void View::setFrameHook(int frame, FrameHook hook) {

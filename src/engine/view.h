@@ -138,6 +138,8 @@ class View : public std::enable_shared_from_this<View> {
   void play();
   void stop();
   void gotoAndPlay(int frame);
+  // A label the view does not have is a programming error (fault.h); release builds
+  // leave the view as it is.
   void gotoAndPlay(std::string_view label);
   void gotoAndStop(int frame);
   void gotoAndStop(std::string_view label);
