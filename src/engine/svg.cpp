@@ -2144,10 +2144,13 @@ const std::string& Document::fileName() const {
 void Document::registerClasses(bool replace) const {
   if (!impl_) return;
   for (auto& d : impl_->defs) {
-    if (!replace && Library::instance().has(d.first)) continue;
     Document self = *this;
     std::string name = d.first;
-    Library::instance().add(name, [self, name]() { return self.buildClass(name); });
+    ViewFactory make = [self, name]() { return self.buildClass(name); };
+    if (replace)
+      Library::instance().replace(name, std::move(make));
+    else
+      Library::instance().add(name, std::move(make));
   }
 }
 
