@@ -42,6 +42,88 @@ cairo_operator_t toCairo(Composite op) {
 
 }  // namespace
 
+// ---- Our paths and paints as Cairo objects ----
+
+void appendPath(cairo_t* cr, const Path& path) {
+  double cx = 0, cy = 0;
+  for (const PathCmd& c : path.commands()) {
+    switch (c.op) {
+      case PathCmd::Move:
+        cairo_move_to(cr, c.x, c.y);
+        break;
+      case PathCmd::Line:
+        cairo_line_to(cr, c.x, c.y);
+        break;
+      case PathCmd::Quad: {
+        double x0 = cx, y0 = cy;
+        cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x1 - x0), y0 + 2.0 / 3 * (c.y1 - y0),
+                       c.x + 2.0 / 3 * (c.x1 - c.x), c.y + 2.0 / 3 * (c.y1 - c.y), c.x, c.y);
+        break;
+      }
+      case PathCmd::Cubic:
+        cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x, c.y);
+        break;
+      case PathCmd::Arc:
+        arcToCubics(
+            cx, cy, c,
+            [cr](double a, double b, double c2, double d, double e, double f) {
+              cairo_curve_to(cr, a, b, c2, d, e, f);
+            },
+            [cr](double x, double y) { cairo_line_to(cr, x, y); });
+        break;
+      case PathCmd::Close:
+        cairo_close_path(cr);
+        break;
+    }
+    if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &cx, &cy);
+  }
+}
+
+cairo_matrix_t toCairo(const Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  return cm;
+}
+
+cairo_pattern_t* makePattern(const Paint& p, double opacity) {
+  switch (p.kind) {
+    case PaintKind::None:
+      return nullptr;
+    case PaintKind::Solid:
+      return cairo_pattern_create_rgba(p.color.r, p.color.g, p.color.b, p.color.a * opacity);
+    case PaintKind::Linear:
+    case PaintKind::Radial: {
+      cairo_pattern_t* pat = p.kind == PaintKind::Linear
+                                 ? cairo_pattern_create_linear(p.x1, p.y1, p.x2, p.y2)
+                                 : cairo_pattern_create_radial(p.fx, p.fy, 0, p.cx, p.cy, p.r);
+      for (const GradientStop& s : p.stops) {
+        cairo_pattern_add_color_stop_rgba(pat, s.offset, s.color.r, s.color.g, s.color.b,
+                                          s.color.a * opacity);
+      }
+      if (p.stops.empty()) cairo_pattern_add_color_stop_rgba(pat, 0, 0, 0, 0, 0);
+      cairo_pattern_set_extend(pat, p.spread == Spread::Reflect  ? CAIRO_EXTEND_REFLECT
+                                    : p.spread == Spread::Repeat ? CAIRO_EXTEND_REPEAT
+                                                                 : CAIRO_EXTEND_PAD);
+      // Cairo's pattern matrix maps user space to pattern space: the inverse.
+      cairo_matrix_t m = toCairo(p.gradientMatrix);
+      if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(pat, &m);
+      return pat;
+    }
+  }
+  return nullptr;
+}
+
+void applyStroke(cairo_t* cr, const Stroke& s) {
+  cairo_set_line_width(cr, s.width);
+  cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                         : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                    : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                          : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                      : CAIRO_LINE_JOIN_MITER);
+  cairo_set_miter_limit(cr, s.miterLimit);
+}
+
 // ---- Canvas ----
 
 void Canvas::addPath(const Path& p) {

@@ -1,7 +1,5 @@
 #include "engine/svg.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,7 +14,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "engine/cairo_path.h"
+#include "engine/geometry.h"
 #include "engine/library.h"
 #include "engine/picture.h"
 #include "engine/text.h"
@@ -945,19 +943,6 @@ struct GradientDef {
   std::optional<std::vector<GradientStop>> stops;
 };
 
-// Geometric bounds of a path in its own coordinates (no stroke).
-Rect pathBounds(const Path& p) {
-  static thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  static thread_local cairo_t* cr = cairo_create(surface);
-  cairo_new_path(cr);
-  cairo_identity_matrix(cr);
-  appendPath(cr, p);
-  double x1, y1, x2, y2;
-  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-  cairo_new_path(cr);
-  return {x1, y1, x2 - x1, y2 - y1};
-}
-
 constexpr int kMaxDepth = 200;
 constexpr size_t kMaxItems = 100000;
 
@@ -1164,7 +1149,7 @@ Paint Parser::gradientPaint(const GradientDef& g, double opacity, const Path& pa
   bool user = g.userSpace.value_or(false);
   Matrix units;
   if (!user) {
-    Rect b = pathBounds(path);
+    Rect b = pathExtents(path);
     if (b.width <= 0 || b.height <= 0) return Paint::none();
     units = Matrix::translate(b.x, b.y) * Matrix::scale(b.width, b.height);
   }

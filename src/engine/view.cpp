@@ -397,10 +397,15 @@ void View::dispatchHere(Event& e) {
 
 // ---- Geometry ----
 
-Matrix View::localMatrix() const {
+const View::Placement& View::place() const {
+  Placement& p = placement_;
   double r = rotation * M_PI / 180.0;
   double cs = std::cos(r), sn = std::sin(r);
-  return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
+  p.valid = true;
+  p.made[0] = x, p.made[1] = y, p.made[2] = scaleX, p.made[3] = scaleY, p.made[4] = rotation;
+  p.local = {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
+  p.inverse = p.local.inverted();
+  return p;
 }
 
 Matrix View::concatenatedMatrix() const {

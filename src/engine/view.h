@@ -2,6 +2,7 @@
 // The display list: views with states and frames, frame hooks, named children,
 // per-tick handlers, keyed event listeners and holder-owned values.
 #include <any>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -173,7 +174,10 @@ class View : public std::enable_shared_from_this<View> {
   void dispatchHere(Event& e);
 
   // ---- Geometry ----
-  Matrix localMatrix() const;
+  // x, y, scale and rotation as a matrix (worked out again only when one of them changes).
+  Matrix localMatrix() const { return placement().local; }
+  // Its inverse; all zeros when the view is flattened (a scale of 0).
+  Matrix localInverse() const { return placement().inverse; }
   Matrix concatenatedMatrix() const;  // own coordinates to stage coordinates
   Point localToGlobal(Point p) const;
   Point globalToLocal(Point p) const;
@@ -210,6 +214,25 @@ class View : public std::enable_shared_from_this<View> {
   void advanceTimeline(int64_t tick);  // one tick of play
 
  private:
+  struct Placement {
+    bool valid = false;
+    double made[5] = {};  // x, y, scaleX, scaleY and rotation that `local` was made from
+    Matrix local, inverse;
+  };
+  const Placement& placement() const {
+    const Placement& p = placement_;
+    // Compared bit for bit: the cached matrices are exactly the ones these values make.
+    auto same = [](double a, double b) {
+      return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    if (p.valid && same(p.made[0], x) && same(p.made[1], y) && same(p.made[2], scaleX) &&
+        same(p.made[3], scaleY) && same(p.made[4], rotation))
+      return p;
+    return place();
+  }
+  const Placement& place() const;
+  mutable Placement placement_;
+
   void enterFrame(int frame);
   void updateStateContent();
   void attachChild(const ViewPtr& child, size_t index);
