@@ -1,5 +1,7 @@
 // What the pointer costs a tick: a real scene on the stage, ticked with no input and with
 // one pointer move a tick sweeping the whole stage (hit tests, roll-over and roll-out).
+// The aim: a move every tick costs at most a quarter more than no input. Compare the two
+// rows of a scene (move:0 and move:1); BM_SceneHitTest gives the hit test alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -49,20 +51,28 @@ size_t countViews(const View& v) {
   return n;
 }
 
+// The scene of kScenes[index] on a stage of its own; null (and the benchmark skipped) when
+// it does not load.
+ViewPtr onStage(benchmark::State& state, const std::shared_ptr<Stage>& stage, int index) {
+  registerArtLibrary();
+  svg::SvgError err;
+  ViewPtr scene = svg::loadSvgFile(kArt + kScenes[index], &err);
+  if (!scene) {
+    state.SkipWithError(err.toString().c_str());
+    return nullptr;
+  }
+  stage->addChild(scene);
+  return scene;
+}
+
 // Arguments: the scene (index into kScenes) and whether the pointer moves every tick.
 void BM_SceneTick(benchmark::State& state) {
-  registerArtLibrary();
   const char* file = kScenes[state.range(0)];
   bool moving = state.range(1) != 0;
   state.SetLabel(std::string(file) + (moving ? ", pointer move every tick" : ", no input"));
   auto stage = Stage::make();
-  svg::SvgError err;
-  ViewPtr scene = svg::loadSvgFile(kArt + file, &err);
-  if (!scene) {
-    state.SkipWithError(err.toString().c_str());
-    return;
-  }
-  stage->addChild(scene);
+  ViewPtr scene = onStage(state, stage, static_cast<int>(state.range(0)));
+  if (!scene) return;
   // Roll-over and roll-out reach listeners, as buttons have them.
   int rolls = 0;
   for (auto& c : scene->children()) {
@@ -80,13 +90,26 @@ void BM_SceneTick(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(rolls);
   state.counters["views"] = static_cast<double>(countViews(*scene));
-  state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["ticks/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SceneTick)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->ArgNames({"scene", "move"})
     ->Unit(benchmark::kMicrosecond);
+
+// The view under the pointer, alone.
+void BM_SceneHitTest(benchmark::State& state) {
+  state.SetLabel(kScenes[state.range(0)]);
+  auto stage = Stage::make();
+  if (!onStage(state, stage, static_cast<int>(state.range(0)))) return;
+  stage->runTick();
+  int64_t i = 0, hits = 0;
+  for (auto _ : state)
+    if (stage->hitTarget(sweep(i++))) ++hits;
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_SceneHitTest)->DenseRange(0, 2)->ArgName("scene")->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace oz

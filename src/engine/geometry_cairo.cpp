@@ -2,12 +2,13 @@
 //
 // Bounds come from Cairo's extents when a shape is measured. Point tests answer from data
 // made once per shape and agree with Cairo's own cairo_in_fill / cairo_in_stroke:
-// - fills: Cairo's own flattened outline (cairo_copy_path_flat, in view coordinates), on
-//   which the winding number of a point is what Cairo computes for any point not within
-//   a hair of an edge;
-// - strokes: the centre line in the shape's coordinates, where a point well inside a
-//   segment's pen or well beyond the farthest reach of the pen, joins and caps has a
-//   certain answer.
+// - fills: Cairo's flattened outline (in view coordinates), on which a point's winding
+//   number is what Cairo counts for any point not within a hair of an edge;
+// - strokes: the centre line as Cairo holds it, in the shape's coordinates, where a point
+//   well inside a segment's pen, or beyond the farthest reach of the pen, its joins and
+//   caps, has a certain answer. Under a transform that stretches one way more than
+//   another Cairo's caps and joins follow rules of their own: there only points far from
+//   the whole line are answered.
 // A point too close to call is asked of Cairo on the path built exactly as before, so
 // every answer is Cairo's.
 #include <cairo.h>

@@ -196,7 +196,7 @@ const Graphics::Measured& Graphics::measureMore() const {
 }
 
 void Graphics::knowBounds() const {
-  bounds_ = measured().bounds;
+  bounds_ = shapes_.empty() ? Rect{} : measured().bounds;
   boundsKnown_ = true;
 }
 
