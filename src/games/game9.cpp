@@ -58,10 +58,10 @@ void game9::setup() {
   bwin->visible = false;
   bar.TimeTotal = bar.Time = kTimeTotal;
   bar.rescale();
-  onClick(zone, &game9::release);
 }
 
 void game9::onGo() {
+  onClick(zone, &game9::release);
   bar.start(kTimeTotal, 1000, [this] { timeUp(); });
   bebete->gotoAndPlay("walk");
   onTick("walk", &game9::walk);
