@@ -103,10 +103,8 @@ def ledge(d):
     return out
 
 
-def scallop(d, cx, cy, r):
-    """The big scallop shell the target stands in: a fan of ribs opening upward, on a
-    rock with a soft glow behind."""
-    out = circle(cx, cy - 6, r + 50, fill=d.radial("g_halo", YELLOW, YELLOW, o1=0.55, o2=0))
+def shell_fan(d, cx, cy, r, sw=4):
+    """A scallop shell opening upward round (cx, cy): a scalloped rim, ribs from the hinge."""
     n = 9
     a0, a1 = math.radians(200), math.radians(340)
     base = (cx, cy + r * 0.72)
@@ -114,7 +112,7 @@ def scallop(d, cx, cy, r):
     def pt(a, rr):
         return (cx + rr * math.cos(a), cy + rr * math.sin(a) * 0.95 + r * 0.1)
 
-    # scalloped rim: one bump per rib
+    # one bump of the rim per rib
     rim = "M%s %s" % (f(base[0] - r * 0.3), f(base[1]))
     for i in range(n):
         aa = a0 + (a1 - a0) * i / n
@@ -126,15 +124,22 @@ def scallop(d, cx, cy, r):
             rim += " L%s %s" % (f(p[0]), f(p[1]))
         rim += " Q%s %s %s %s" % (f(m[0]), f(m[1]), f(q[0]), f(q[1]))
     rim += " L%s %s Z" % (f(base[0] + r * 0.3), f(base[1]))
-    out += path(rim, fill=d.linear("g_shell", lighten(SHELL, 0.45), SHELL))
-    # ribs from the hinge out to the rim
+    out = path(rim, fill=d.linear("g_shell", lighten(SHELL, 0.45), SHELL))
     for i in range(n + 1):
         aa = a0 + (a1 - a0) * i / n
         p = pt(aa, r * 0.98)
-        out += path("M%s %s L%s %s" % (f(base[0]), f(base[1]), f(p[0]), f(p[1])), stroke=SHELL_D, sw=3.5, opacity=0.8)
-    out += path(rim, stroke=NAVY, sw=4)
+        out += path("M%s %s L%s %s" % (f(base[0]), f(base[1]), f(p[0]), f(p[1])), stroke=SHELL_D, sw=sw * 0.9,
+                    opacity=0.8)
+    out += path(rim, stroke=NAVY, sw=sw)
     out += ellipse(cx - r * 0.55, cy - r * 0.45, r * 0.22, r * 0.1, fill=WHITE, opacity=0.45,
                    transform="rotate(-40 %s %s)" % (f(cx - r * 0.55), f(cy - r * 0.45)))
+    return out
+
+
+def scallop(d, cx, cy, r):
+    """The big scallop shell the target stands in, on a rock, with a soft glow behind."""
+    out = circle(cx, cy - 6, r + 50, fill=d.radial("g_halo", YELLOW, YELLOW, o1=0.55, o2=0))
+    out += shell_fan(d, cx, cy, r)
     # the rock it stands on
     rock = smooth_closed([(cx - 90, cy + 86), (cx - 60, cy + 72), (cx, cy + 68), (cx + 62, cy + 72), (cx + 92, cy + 88),
                           (cx + 70, cy + 104), (cx, cy + 110), (cx - 70, cy + 104)])
@@ -203,10 +208,8 @@ def game31_picture():
     body += path("M-100 -70 L-70 -70 C-60 -40 -84 -10 -76 20 C-72 40 -90 60 -100 70 Z", fill=ROCK_FAR)
     body += path("M100 -70 L70 -70 C60 -40 84 -10 76 20 C72 40 90 60 100 70 Z", fill=ROCK_FAR)
     # the target in its shell, above the row
-    body += circle(0, -34, 30, fill=SHELL, stroke=NAVY, sw=2.5)
-    for a in range(200, 341, 28):
-        r = math.radians(a)
-        body += path("M0 -14 L%s %s" % (f(28 * math.cos(r)), f(-34 + 28 * math.sin(r))), stroke=SHELL_D, sw=1.5)
+    body += circle(0, -36, 40, fill=d.radial("g_pic_halo", YELLOW, YELLOW, o1=0.5, o2=0))
+    body += shell_fan(d, 0, -36, 30, sw=2.5)
     body += g(card.card_shadow() + card.card_face(d, 2), transform="translate(0 -32) scale(0.27)")
     # the ledge with its four cards: the one that matches is turned up under a tap
     body += rect(-90, 12, 180, 52, rx=12, fill=STONE_D, stroke=NAVY, sw=2.5)
@@ -220,7 +223,7 @@ def game31_picture():
             body += g(card.card_shadow() + card.card_back(d), transform="translate(%s 33) scale(%s)" % (f(x), f(s)))
     for (r, op) in [(9, 0.9), (15, 0.5)]:
         body += circle(30, 46, r, stroke=WHITE, sw=2.5, opacity=op)
-    body += chevrons(0, 1, n=1, s=0.5)
+    body += chevrons(0, -2, n=1, s=0.45)
     for (x, y, r) in [(44, -50, 7), (-40, -44, 5), (46, 6, 5)]:
         body += path(sparkle_path(x, y, r), fill=YELLOW, stroke=NAVY, sw=1.2)
     body += rect(-100, -70, 200, 140, rx=18, stroke=NAVY, sw=4)
