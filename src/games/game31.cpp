@@ -27,7 +27,9 @@ const kit::Levels<Level, 6> kLevels = {
         {6, 400, 7, 1000},    // 5
         {6, 400, 8, 1000},    // 6
     },
-    [](int, double p) { return Level{6, roundHalfUp(400 / p), 8, roundHalfUp(1000 / p)}; },
+    [](int, double p) {
+      return Level{6, roundHalfUp(400 / p), 8, roundHalfUp(1000 / p)};
+    },
 };
 
 // Uniform among 0 .. n-1.
