@@ -169,7 +169,7 @@ def crab_still(d, look="open"):
 
 # ---- the falling stalactite (origin near its broken top; the tip points down) ----
 
-PIC_TOP, PIC_TIP, PIC_HALF = -52, 50, 22
+PIC_TOP, PIC_TIP, PIC_HALF = -52, 48, 22
 
 
 def spike(d, trail=True):
