@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/stage.h"
 #include "host/format.h"
 
 namespace oz::games {
@@ -39,6 +40,12 @@ constexpr double kStartY = -50;
 // A step smaller than this is no visible walk: the crab has come to rest under the
 // finger and stands.
 constexpr double kStill = 0.5;
+
+// The finger's x, kept on the stage: beyond it (over a window's side bars) the crab would
+// walk out of sight.
+double fingerX(Point p) {
+  return std::clamp(p.x, 0.0, kStageWidth);
+}
 
 }  // namespace
 
@@ -123,13 +130,13 @@ void game5::fall() {
 }
 
 void game5::press() {
-  mousex = pointer().x;
+  mousex = fingerX(pointer());
   onTick("follow", &game5::follow);
 }
 
 void game5::follow() {
   if (!game_play || !mousex) return;
-  mousex = pointer().x;
+  mousex = fingerX(pointer());
   double step = (*mousex - raquette->x) / speedO;
   raquette->x += step;
   raquette->gotoAndStop(std::abs(step) >= kStill ? "walk" : "stand");

@@ -320,6 +320,24 @@ TEST_F(Game5Test, TheCrabEasesTowardsTheFingerAndNeverOvershoots) {
   }
 }
 
+// A finger beyond the stage, over a wide window's side bars, counts at the stage's edge:
+// the crab never walks out of sight.
+TEST_F(Game5Test, TheFingerCountsNoFurtherThanTheStagesEdges) {
+  auto g = start(run(1));
+  ASSERT_TRUE(g);
+  g->speed = 0;
+  hold(100);
+  moveTo(-300);
+  step();
+  ASSERT_TRUE(g->mousex);
+  EXPECT_EQ(*g->mousex, 0);
+  moveTo(1500);
+  for (int i = 0; i < 400; ++i) step();
+  EXPECT_EQ(*g->mousex, 960);
+  EXPECT_LT(g->raquette->x, 960);
+  EXPECT_GT(g->raquette->x, 950);
+}
+
 TEST_F(Game5Test, ReleasingOnTheFieldStopsTheFollowButNotReleasingElsewhere) {
   auto g = start(run(1));
   ASSERT_TRUE(g);
