@@ -87,8 +87,8 @@ TEST_F(Game5Test, LevelTable) {
       {run(4), 14, 13, 25, 5},
       {run(5), 15, 15, 23, 6},
       {run(6), 15, 20, 22, 8},
-      {run(7), 15 * 1.07, 21, 25 / 1.07, 8 * 1.07},  // 21.4 spikes round to 21
-      {run(25), 15 * 1.25, 25, 25 / 1.25, 10},       // 25 exactly
+      {run(7), 15 * 1.07, 21, 25 / 1.07, 8 * 1.07},   // 21.4 spikes round to 21
+      {run(25), 15 * 1.25, 25, 25 / 1.25, 10},        // 25 exactly
       {run(99), 15 * 1.99, 40, 25 / 1.99, 8 * 1.99},  // 39.8 round to 40
       // Training plays levelTrain, whatever the run level.
       {Setting{1, "training", 4, "WEB"}, 14, 13, 25, 5},
@@ -185,7 +185,7 @@ TEST_F(Game5Test, PointsOfEachDodgeAndTheWin) {
   auto g = start(run(2));  // 11 spikes
   ASSERT_TRUE(g);
   const std::vector<double> offsets = {0, 24, -24.9, 25, -25, 74, 75, 100, -100, 300, -460};
-  const std::vector<std::string> labels = {"+0", "+0", "+0", "+2", "+2", "+2",
+  const std::vector<std::string> labels = {"+0", "+0", "+0", "+2",  "+2", "+2",
                                            "+4", "+4", "+4", "+12", "+18"};
   std::vector<std::string> seen;
   for (int i = 0; i < 2000 && !g->finished(); ++i) {
