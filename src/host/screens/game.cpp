@@ -20,13 +20,9 @@ class GameScreen : public Screen {
     if (m.currentFrame() != screen::kGame) return;  // the micro-game could not be made
     m.affiche_infos();
     if (auto menu = m.screenChild("bt_menu")) {
-      // Back to the main menu once it exists; until then, a new run.
       MainStage* mp = &m;
       m.Bouton->setButton(menu, [mp](View&, Event*) {
-        if (mp->training())
-          mp->gotoScreen("select");
-        else
-          mp->gotoScreen("fonctions");  // leaving the game screen removes the micro-game first
+        if (!mp->screenLeaving()) mp->backMenu();
       });
     }
     if (auto panel = m.infos()) {
