@@ -128,6 +128,36 @@ struct Host {
     ASSERT_GE(until(ready, limit), 0) << "nothing to press at " << path << " on " << screen();
     click(main->find(path));
   }
+  // Plays the micro-game on show anew to a result (its help skipped) and presses the
+  // pass button of its overlay once the overlay acts.
+  void playOne(bool won) {
+    main->dispTuto = false;
+    main->clipGames->gotoAndStop("reset");
+    auto* g = game();
+    ASSERT_TRUE(g);
+    until([&] { return g->game_play; });
+    g->finish(won);
+    auto over = [&] { return g->getChildByName(won ? "win" : "lose"); };
+    int last = won ? 50 : 40;
+    ASSERT_GE(until([&] { return over() && over()->currentFrame() == last; }), 0);
+    click(over()->getChildByName("bt_pass"));
+  }
+  // Posts the back key (Escape, or Android's back button).
+  void backKey() { stage->postInput({InputEvent::Key, 0, 0, "back"}); }
+  // The screens entered since event-log line `from`, in order.
+  std::vector<std::string> screensSince(size_t from) const {
+    std::vector<std::string> out;
+    auto lines = events();
+    for (size_t i = from; i < lines.size(); ++i) {
+      const std::string key = "\"ev\":\"screen\",\"label\":\"";
+      auto at = lines[i].find(key);
+      if (at == std::string::npos) continue;
+      at += key.size();
+      out.push_back(lines[i].substr(at, lines[i].find('"', at) - at));
+    }
+    return out;
+  }
+  size_t eventCount() const { return events().size(); }
   // From start-up to the main menu through the language screen (and, online without a
   // nickname, the sign-in choice, answered with offline play).
   void toMenu(const std::string& language = "fr") {

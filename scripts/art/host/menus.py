@@ -104,8 +104,8 @@ def scr_wait():
 def tuto_toggle(d):
     out = plaque(-104, -34, 208, 68, fill="#fff8e6", r=34, sw=3.5)
     # poulpe: the mascot's head, small
-    poulpe = g(mascot(d), transform="scale(0.22)")
-    out += g(poulpe, id="poulpe", transform="translate(-68 8)")
+    poulpe = g(mascot(d), transform="scale(0.19)")
+    out += g(poulpe, id="poulpe", transform="translate(-70 0)")
     out += caption("tuto", 6, 2, id="caption")
     lib = g(circle(0, 0, 20, fill=GREEN_L, stroke=NAVY, sw=3.5) + icon2("check", 12, sw=2.5), data_state="1")
     lib += g(circle(0, 0, 20, fill="#ff8a80", stroke=NAVY, sw=3.5) + icon2("close", 11, sw=2.5), data_state="2")

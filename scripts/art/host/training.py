@@ -32,8 +32,9 @@ def select():
               transform="translate(-128 0)")
     sign += caption("training", 30, 0, id="caption")
     body += g(sign, id="titre", transform="translate(690 520)")
-    body += '<g id="menu_cont"/>\n'
+    # an open card covers the menu button: it is closed first
     body += round_button("bt_menu", 900, 580, 38, "cyan", "menu", d, icon_scale=0.6)
+    body += '<g id="menu_cont"/>\n'
     scene_doc("select.svg", body, d)
 
 
