@@ -2,11 +2,41 @@
 
 namespace oz::platform {
 
-void Session::replay(Recording rec) {
-  replay_ = std::move(rec);
-  next_ = 0;
+namespace {
+
+class MemoryReplay : public ReplaySource {
+ public:
+  explicit MemoryReplay(Recording rec) : rec_(std::move(rec)) {}
+  bool next(TimedInput& out) override {
+    if (i_ >= rec_.events.size()) return false;
+    out = std::move(rec_.events[i_++]);
+    return true;
+  }
+
+ private:
+  Recording rec_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+void Session::replay(std::unique_ptr<ReplaySource> source) {
+  source_ = std::move(source);
   replaying_ = true;
   pending_.clear();
+  pull();
+}
+
+void Session::replay(Recording rec) {
+  replay(std::make_unique<MemoryReplay>(std::move(rec)));
+}
+
+void Session::pull() {
+  TimedInput in;
+  if (source_ && source_->next(in))
+    next_ = std::move(in);
+  else
+    next_.reset();
 }
 
 void Session::pushLive(InputEvent e) {
@@ -15,6 +45,7 @@ void Session::pushLive(InputEvent e) {
     pending_.back() = std::move(e);
     return;
   }
+  if (pending_.size() >= kMaxEventsPerTick) return;
   pending_.push_back(std::move(e));
 }
 
@@ -27,8 +58,10 @@ void Session::runTick() {
   if (replaying_) {
     // Events of earlier ticks cannot remain: the file is in tick order and every tick
     // takes its own.
-    while (next_ < replay_.events.size() && replay_.events[next_].tick <= ticks_)
-      post(replay_.events[next_++].event);
+    while (next_ && next_->tick <= ticks_) {
+      post(next_->event);
+      pull();
+    }
   } else {
     for (const auto& e : pending_) post(e);
     pending_.clear();
