@@ -212,10 +212,8 @@ class MainStage : public View {
   // The screen on show is on its way out (its exit animation or the transition runs):
   // its controls do nothing any more.
   bool screenLeaving() const { return leaving_; }
-  void setScreenLeaving() { leaving_ = true; }
-  // True once after the game screen was left: the menu rock slides back in.
+  // True once after the exit animation took the rock away: the menu rock slides back in.
   bool takeRockAway() { return std::exchange(rockAway_, false); }
-  void setRockAway() { rockAway_ = true; }
   Transition* transition() const { return transition_.get(); }
   OnlineServices& online() { return *online_; }
 

@@ -188,8 +188,8 @@ def game3_picture():
     pump += rect(-28, -70, 56, 120, rx=10, fill=CORAL, stroke=NAVY, sw=3.5)
     pump += rect(-20, -64, 10, 100, rx=5, fill=WHITE, opacity=0.35)
     pump += rect(-32, -76, 64, 14, rx=6, fill=YELLOW, stroke=NAVY, sw=3)
-    body += g(pump, transform="translate(-52 44) scale(0.62)")
-    body += path("M-36 34 C-10 50 20 50 30 26", stroke=NAVY, sw=3)
+    body += g(pump, transform="translate(-52 30) scale(0.58)")
+    body += path("M-40 22 C-10 44 20 44 30 26", stroke=NAVY, sw=3)
     body += g(balloon_whole(d) + balloon_shine(), transform="translate(34 30) scale(0.58) rotate(6)")
     for (x, y, s) in [(70, -44, 6), (6, -40, 5), (82, 0, 5)]:
         body += path(sparkle_path(x, y, s), fill=WHITE, stroke=NAVY, sw=1.5)

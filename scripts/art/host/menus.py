@@ -31,7 +31,7 @@ def langue():
     d = Defs()
     body = menu_background(d, "#62d8ee", "#1a8fc2", gid="g_sea_lang")
     body += bubbles_field([(70, 180, 12), (96, 146, 7), (890, 200, 14), (910, 160, 8), (560, 560, 8), (620, 520, 6)])
-    body += g(title(0.5), transform="translate(480 128)")
+    body += g(title(0.5), transform="translate(625 128)")
     body += caption("language", 620, 258)
     # the mascot, greeting in the four languages
     body += g(mascot(d), transform="translate(150 470) scale(0.72)")
@@ -128,8 +128,8 @@ def connect_indicator(d):
 
 
 def logout_button(d):
-    on = round_state(30, "coral", "door", d, 1, icon_scale=0.42)
-    off = round_state(30, "cyan", "key", d, 1, icon_scale=0.42)
+    on = round_state(30, "coral", "door", d, 1, icon_scale=0.55)
+    off = round_state(30, "cyan", "key", d, 1, icon_scale=0.62)
     return g(on, data_state="1") + g(off, data_state="2")
 
 

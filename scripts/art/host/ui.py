@@ -77,16 +77,22 @@ def caption(name, x, y, scale=None, id=None, rot=None):
 
 # ---- extra icons (white shapes with a navy outline, about 2s across) ----
 
+def disc(cx, cy, r):
+    """A circle as a path (two half arcs)."""
+    return "M%s %s A%s %s 0 1 0 %s %s A%s %s 0 1 0 %s %s Z" % (
+        f(cx - r), f(cy), f(r), f(r), f(cx + r), f(cy), f(r), f(r), f(cx - r), f(cy))
+
+
 def icon_paths(kind, s):
     if kind == "globe":
         r = 0.8 * s
-        disc = "M%s 0 A%s %s 0 1 1 %s 0.01 Z" % (f(-r), f(r), f(r), f(-r))
+        ball = disc(0, 0, r)
         detail = ["M%s 0 H%s" % (f(-r), f(r)),
                   "M0 %s C%s %s %s %s 0 %s" % (f(-r), f(-r * 0.7), f(-r * 0.5), f(-r * 0.7), f(r * 0.5), f(r)),
                   "M0 %s C%s %s %s %s 0 %s" % (f(-r), f(r * 0.7), f(-r * 0.5), f(r * 0.7), f(r * 0.5), f(r)),
                   "M%s %s Q0 %s %s %s" % (f(-r * 0.85), f(-r * 0.45), f(-r * 0.3), f(r * 0.85), f(-r * 0.45)),
                   "M%s %s Q0 %s %s %s" % (f(-r * 0.85), f(r * 0.45), f(r * 0.3), f(r * 0.85), f(r * 0.45))]
-        return [disc], [], detail
+        return [ball], [], detail
     if kind == "trophy":
         cup = ("M%s %s L%s %s C%s %s %s %s 0 %s C%s %s %s %s %s %s Z" % (
             f(-0.62 * s), f(-0.8 * s), f(0.62 * s), f(-0.8 * s), f(0.62 * s), f(-0.1 * s), f(0.3 * s), f(0.2 * s),
@@ -122,11 +128,11 @@ def icon_paths(kind, s):
         return [], ["M%s %s L%s %s L%s %s" % (f(-0.65 * s), f(0.0), f(-0.15 * s), f(0.5 * s), f(0.7 * s),
                                              f(-0.55 * s))]
     if kind == "info":
-        return ["M%s %s a%s %s 0 1 0 0.01 0 Z" % (f(-0.2 * s), f(-0.6 * s), f(0.2 * s), f(0.2 * s)),
+        return [disc(0, -0.58 * s, 0.21 * s),
                 "M%s %s h%s v%s h%s Z" % (f(-0.17 * s), f(-0.22 * s), f(0.34 * s), f(0.98 * s), f(-0.34 * s))], []
     if kind == "share":
         pts = [(-0.5 * s, 0), (0.45 * s, -0.5 * s), (0.45 * s, 0.5 * s)]
-        dots = ["M%s %s a%s %s 0 1 0 0.01 0 Z" % (f(x - 0.26 * s), f(y), f(0.26 * s), f(0.26 * s)) for x, y in pts]
+        dots = [disc(x, y, 0.26 * s) for x, y in pts]
         return dots, ["M%s %s L%s %s M%s %s L%s %s" % (f(pts[0][0]), f(pts[0][1]), f(pts[1][0]), f(pts[1][1]),
                                                        f(pts[0][0]), f(pts[0][1]), f(pts[2][0]), f(pts[2][1]))]
     if kind == "bird":
@@ -141,17 +147,17 @@ def icon_paths(kind, s):
         for (x, r, by) in [(-0.38 * s, 0.22 * s, 0.75 * s), (0.38 * s, 0.22 * s, 0.75 * s), (0, 0.28 * s, 0.8 * s)]:
             out.append("M%s %s C%s %s %s %s %s %s Z" % (f(x - r * 1.9), f(by), f(x - r * 1.9), f(by - r * 3.2),
                                                       f(x + r * 1.9), f(by - r * 3.2), f(x + r * 1.9), f(by)))
-            out.append("M%s %s a%s %s 0 1 0 0.01 0 Z" % (f(x - r), f(by - r * 3.6), f(r), f(r)))
+            out.append(disc(x, by - r * 3.6, r))
         return out, []
     if kind == "key":
         r = 0.3 * s
-        ring = "M%s 0 A%s %s 0 1 1 %s 0.01" % (f(-0.45 * s - r), f(r), f(r), f(-0.45 * s - r))
+        ring = disc(-0.45 * s, 0, r)
         shaft = "M%s %s h%s v%s h%s v%s h%s v%s h%s v%s h%s Z" % (
             f(-0.14 * s), f(-0.11 * s), f(0.96 * s), f(0.46 * s), f(-0.2 * s), f(-0.24 * s), f(-0.14 * s),
             f(0.2 * s), f(-0.2 * s), f(-0.2 * s), f(-0.42 * s))
         return [shaft], [ring]
     if kind == "newuser":
-        head = "M%s %s a%s %s 0 1 0 0.01 0 Z" % (f(-0.56 * s), f(-0.4 * s), f(0.28 * s), f(0.28 * s))
+        head = disc(-0.32 * s, -0.4 * s, 0.28 * s)
         body = "M%s %s C%s %s %s %s %s %s Z" % (f(-0.82 * s), f(0.75 * s), f(-0.82 * s), f(0.02 * s), f(0.18 * s),
                                                f(0.02 * s), f(0.18 * s), f(0.75 * s))
         plus = "M%s %s h%s v%s h%s v%s h%s v%s h%s v%s h%s v%s Z" % (

@@ -1,6 +1,6 @@
-// The high-score screen "high" and "resetHS", which passes straight back to it so that
-// the screen is built again for another table. The rows come from the online services;
-// without them the table says that the game plays offline.
+// The high-score screen "high". The rows come from the online services; without them the
+// table says that the game plays offline. A tab for another table passes through
+// "resetHS", which comes straight back, so that the screen is built again.
 #include "host/mainstage.h"
 #include "host/online.h"
 #include "host/screens/screen.h"
@@ -51,19 +51,10 @@ class HighScreen : public Screen {
   }
 };
 
-class ResetHSScreen : public Screen {
- public:
-  using Screen::Screen;
-  void enter() override { main.gotoScreen("high"); }
-};
-
 }  // namespace
 
 std::unique_ptr<Screen> makeHighScreen(MainStage& m) {
   return std::make_unique<HighScreen>(m);
-}
-std::unique_ptr<Screen> makeResetHSScreen(MainStage& m) {
-  return std::make_unique<ResetHSScreen>(m);
 }
 
 }  // namespace oz::host
