@@ -9,8 +9,8 @@ from host.ui import *
 def result_panel(d, w=380, h=150):
     """`result`: the run's score `sc` and the record `rc`, centred on the origin."""
     out = plaque(-w / 2, -h / 2, w, h, r=30)
-    out += path(rounded_star_path(-w / 2 + 46, -h / 2 + 46, 26, 12), fill=YELLOW, stroke=NAVY, sw=3.5)
-    out += caption("score", -w / 2 + 46, -h / 2 + 92, scale=0.55, id="lbl_sc")
+    out += path(rounded_star_path(-w / 2 + 46, -h / 2 + 34, 21, 10), fill=YELLOW, stroke=NAVY, sw=3.5)
+    out += caption("score", -w / 2 + 46, -h / 2 + 66, scale=0.5, id="lbl_sc")
     out += text(36, -h / 2 + 66, "0", 52, fill=YELLOW, stroke=NAVY, sw=10, id="sc", width=w - 120)
     out += rect(-w / 2 + 18, h / 2 - 60, w - 36, 44, rx=22, fill="#e7f6fb", stroke=NAVY, sw=3)
     mini = path("M-11 -10 L11 -10 C11 4 6 9 0 9 C-6 9 -11 4 -11 -10 Z", fill="#ffc93c", stroke=NAVY, sw=2.5)
