@@ -134,63 +134,88 @@ TEST(Navigation, EveryMoveOfTheTableLeadsWhereItShouldAndTheWayItShould) {
       h.answerPopups = false;
       h.press(path);
       ASSERT_TRUE(h.main->popupAlert);
-      EXPECT_NE(textOf(h.main->popupAlert->find("txt.txt")).find("Niveau suivant"), std::string::npos);
+      EXPECT_NE(textOf(h.main->popupAlert->find("txt.txt")).find("Niveau suivant"),
+                std::string::npos);
       h.click(h.main->popupAlert->find("bt_yes"));
     };
   };
   const Row rows[] = {
-      {"start-up leads to the language screen", [] { return std::make_unique<Host>(phone()); },
-       [](Host&) {}, {"connexion", "fonctions", "langue"}, false},
+      {"start-up leads to the language screen",
+       [] { return std::make_unique<Host>(phone()); },
+       [](Host&) {},
+       {"connexion", "fonctions", "langue"},
+       false},
       {"a language, offline", [] { return onLangue(); }, press("en"), {"intro"}, false},
-      {"a language, online without a name", [] { return onLangue(true); }, press("en"),
-       {"pseudo"}, false},
-      {"a language, online with a name", [] { return onLangue(true, "Nemo"); }, press("en"),
-       {"intro"}, false},
+      {"a language, online without a name",
+       [] { return onLangue(true); },
+       press("en"),
+       {"pseudo"},
+       false},
+      {"a language, online with a name",
+       [] { return onLangue(true, "Nemo"); },
+       press("en"),
+       {"intro"},
+       false},
       {"offline play", onPseudo, press("bt_offline"), {"intro"}, false},
       {"the play entry", onIntro, press("mainMenu1"), {"game"}, true},
       {"the training entry", onIntro, press("mainMenu2"), {"select"}, true},
       {"the high-score entry", onIntro, press("mainMenu3"), {"high"}, true},
       {"sign-out", onIntro, press("bt_logout"), {"pseudo"}, false},
       {"the credits", onIntro, press("bt_credits"), {"credits"}, true},
-      {"a card started", onSelect,
+      {"a card started",
+       onSelect,
        [](Host& h) {
          h.press("menu_cont.item49");
          h.press("menu_cont.item49.valid");
        },
-       {"game"}, true},
+       {"game"},
+       true},
       {"the training menu's menu button", onSelect, press("bt_menu"), {"intro"}, true},
       {"the game's menu button", onGame, press("bt_menu"), {"intro"}, true},
-      {"no life left", [] {
+      {"no life left",
+       [] {
          auto h = onGame();
          h->main->tabGame = {49, 49, 49};
          h->main->life = 1;
          return h;
        },
-       [](Host& h) { h.playOne(false); }, {"gameover"}, false},
-      {"the last micro-game of the series", onGame,
+       [](Host& h) { h.playOne(false); },
+       {"gameover"},
+       false},
+      {"the last micro-game of the series",
+       onGame,
        [](Host& h) {
          h.playOne(true);
          h.playOne(true);
        },
-       {"finish"}, false},
-      {"the bonus-life heart", [] {
+       {"finish"},
+       false},
+      {"the bonus-life heart",
+       [] {
          auto h = onGame();
          h->main->tabGame = {49, 49, 49};
          h->main->gameWin = 9;
          return h;
        },
-       [](Host& h) { h.playOne(true); }, {"pub2"}, false},
-      {"the training overlay's back button", onTrainingGame,
+       [](Host& h) { h.playOne(true); },
+       {"pub2"},
+       false},
+      {"the training overlay's back button",
+       onTrainingGame,
        [](Host& h) {
          h.main->dispTuto = false;
          h.main->clipGames->gotoAndStop("reset");
          auto* g = h.game();
          h.until([&] { return g->game_play; });
          g->finish(true);
-         ASSERT_GE(h.until([&] { return g->find("win.bt_back") && g->find("win")->currentFrame() == 50; }), 0);
+         ASSERT_GE(h.until([&] {
+           return g->find("win.bt_back") && g->find("win")->currentFrame() == 50;
+         }),
+                   0);
          h.click(g->find("win.bt_back"));
        },
-       {"select"}, false},
+       {"select"},
+       false},
       {"the advert break's play button", onPub2, press("bt_play"), {"game"}, false},
       {"game over, play again", onGameover, press("bt_reload"), {"game"}, true},
       {"game over, menu", onGameover, press("bt_menu"), {"intro"}, true},
@@ -245,8 +270,10 @@ TEST(Transition, TheScreenChangesOnlyOnTheThirtyFourthFrameWhenTheWallCoversItAl
   while (t->currentFrame() < host::Transition::kCovered) {
     EXPECT_EQ(h->screen(), "intro") << t->currentFrame();
     // A press on the screen being hidden does nothing.
-    if (t->currentFrame() == 20) h->click(h->main->getChildByName("mainMenu3"));
-    else h->step();
+    if (t->currentFrame() == 20)
+      h->click(h->main->getChildByName("mainMenu3"));
+    else
+      h->step();
   }
   EXPECT_EQ(h->screen(), "credits");
   Rect cover = fond->getBounds();
@@ -300,9 +327,9 @@ TEST(MainMenu, TheTutorialToggleWaitsForTheFirstRunAndShowsTheChoiceAfter500Ms) 
 
 TEST(MainMenu, EntriesComeInThenAPickPushesTheOthersActsWhenBackToSizeAndOnlyOnce) {
   struct Case {
-    int picked;           // 1 to 3
-    double push[3];       // how far each entry is pushed
-    const char* screen;   // where the pick leads
+    int picked;          // 1 to 3
+    double push[3];      // how far each entry is pushed
+    const char* screen;  // where the pick leads
   } cases[] = {{1, {0, -15, 15}, "game"}, {2, {10, 0, 15}, "select"}, {3, {-10, -15, 0}, "high"}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.picked);
@@ -549,8 +576,10 @@ TEST(EndScreens, TheBrowserBuildDropsTheTweetButtonAndCentresTheOther) {
     bool finish;
     bool tweet;
     double shareX;
-  } cases[] = {{"AND 12", false, true, 500}, {"WEB", false, false, 548},
-               {"AND 12", true, true, 590}, {"WEB", true, false, 635}};
+  } cases[] = {{"AND 12", false, true, 500},
+               {"WEB", false, false, 548},
+               {"AND 12", true, true, 590},
+               {"WEB", true, false, 635}};
   for (auto& c : cases) {
     Host h(phone(c.platform));
     h.ticks(2);

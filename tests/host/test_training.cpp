@@ -184,7 +184,8 @@ TEST(Training, PlaysTheChosenMicroGameAtTheChosenLevelSavesNoBestAndReplaysTheSa
     m.dispTuto = false;
     t.h->until([&] { return g->game_play; });
     g->finish(true);
-    ASSERT_GE(t.h->until([&] { return g->find("win") && g->find("win")->currentFrame() == 50; }), 0);
+    ASSERT_GE(t.h->until([&] { return g->find("win") && g->find("win")->currentFrame() == 50; }),
+              0);
     EXPECT_EQ(m.score, 100 * (round + 1));
     EXPECT_EQ(m.tabSaveGame[49].best, 77);
     EXPECT_EQ(t.store.get("tabSaveGame"), saved);

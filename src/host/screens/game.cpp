@@ -33,8 +33,8 @@ class GameScreen : public Screen {
     m.playMusic("Walking_the_Dog.mp3");
     if (!m.training() && m.onlineMode && m.config().http && !m.theURL.empty()) {
       m.logEvent("request", {{"service", 6}, {"pseudo", m.lePseudo}});
-      m.config().http->get(m.theURL + "/scoreSave.php",
-                           {{"service", "6"}, {"pseudo", m.lePseudo}}, [](const HttpResult&) {});
+      m.config().http->get(m.theURL + "/scoreSave.php", {{"service", "6"}, {"pseudo", m.lePseudo}},
+                           [](const HttpResult&) {});
     }
     if (auto pause = m.screenChild("bt_pause")) setupPauseButton(pause);
   }

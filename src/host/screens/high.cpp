@@ -40,7 +40,8 @@ class HighScreen : public Screen {
       setText("bt_level.progress.lvl", std::to_string(m.level));
       setText("bt_level.progress.lvl2", std::to_string(m.level));
     }
-    if (auto pict = child("pseudo_pict"); pict && m.facebook_actif) m.online().loadPlayerPicture(*pict);
+    if (auto pict = child("pseudo_pict"); pict && m.facebook_actif)
+      m.online().loadPlayerPicture(*pict);
   }
 
  private:

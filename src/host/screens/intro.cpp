@@ -31,7 +31,8 @@ class IntroScreen : public Screen {
       requestAdvert();
     }
     // 2. The player's picture.
-    if (auto pict = child("pseudo_pict"); pict && m.facebook_actif) m.online().loadPlayerPicture(*pict);
+    if (auto pict = child("pseudo_pict"); pict && m.facebook_actif)
+      m.online().loadPlayerPicture(*pict);
     // 3. Title and light ignore the mouse; the tutorial toggle.
     for (const char* n : {"titre", "halo"})
       if (auto v = child(n)) passThrough(*v);
@@ -46,11 +47,14 @@ class IntroScreen : public Screen {
       if (m.firstPlay) tuto->visible = false;
       std::weak_ptr<View> weak = tuto;
       MainStage* mp = &m;
-      tuto->createTimer(500, [weak, mp](Timer& t) {
-        t.stop();
-        if (auto v = weak.lock())
-          if (auto lib = v->getChildByName("lib")) lib->gotoAndStop(mp->dispTuto ? 1 : 2);
-      })->start();
+      tuto->createTimer(500,
+                        [weak, mp](Timer& t) {
+                          t.stop();
+                          if (auto v = weak.lock())
+                            if (auto lib = v->getChildByName("lib"))
+                              lib->gotoAndStop(mp->dispTuto ? 1 : 2);
+                        })
+          ->start();
     }
     // 7. The level gauge.
     if (auto progress = child("progress")) {

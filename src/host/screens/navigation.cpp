@@ -49,9 +49,9 @@ void MainStage::startGameEffect(std::function<void()> done) {
     slide(*this, rocher, {{"x", -180}}, 1, "easeOutBounce", std::move(done));
   }
   const std::pair<const char*, std::pair<const char*, double>> moves[] = {
-      {"titre", {"y", -230}},     {"bt_tuto", {"y", 705}},     {"barre", {"y", 683}},
-      {"bt_logout", {"y", 683}},  {"bt_credits", {"y", 683}},  {"bt_stores", {"x", -90}},
-      {"progress", {"x", 945}},   {"halo", {"x", 1045}},
+      {"titre", {"y", -230}},    {"bt_tuto", {"y", 705}},    {"barre", {"y", 683}},
+      {"bt_logout", {"y", 683}}, {"bt_credits", {"y", 683}}, {"bt_stores", {"x", -90}},
+      {"progress", {"x", 945}},  {"halo", {"x", 1045}},
   };
   for (auto& [n, move] : moves)
     slide(*this, getChildByName(n), {{move.first, move.second}}, 1, "easeOutBounce");

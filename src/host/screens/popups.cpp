@@ -49,7 +49,8 @@ void MainStage::displayPopupFirst(std::function<void()> yes) {
 
 void MainStage::displayPopupAlert(std::function<void()> yes, std::function<void()> no) {
   closePopup();
-  popupAlert = makePopup(*this, "popup_alert", {{"bt_yes", std::move(yes)}, {"bt_no", std::move(no)}});
+  popupAlert =
+      makePopup(*this, "popup_alert", {{"bt_yes", std::move(yes)}, {"bt_no", std::move(no)}});
   addChild(popupAlert);
 }
 

@@ -45,7 +45,7 @@ class Screen {
 };
 
 struct ScreenInfo {
-  int frame;        // MainStage's frame of the screen
+  int frame;  // MainStage's frame of the screen
   const char* label;
   const char* art;  // assets/art file shown on that screen, or null
   std::unique_ptr<Screen> (*make)(MainStage&);

@@ -72,8 +72,10 @@ class SelectScreen : public Screen {
       games->setTotalFrames(std::max(n, main.GameTotal));
       bool exists = Library::instance().has("game" + std::to_string(n));
       games->addStateContent({n, n, 0, [n, exists] {
-                                auto pic = Library::instance().create("game" + std::to_string(n) + "_picture");
-                                if (!pic || !exists) pic = Library::instance().create("picture_soon");
+                                auto pic = Library::instance().create("game" + std::to_string(n) +
+                                                                      "_picture");
+                                if (!pic || !exists)
+                                  pic = Library::instance().create("picture_soon");
                                 return std::vector<ViewPtr>{pic};
                               }});
       games->gotoAndStop(n);

@@ -66,7 +66,8 @@ void Screen::rockBack() {
 const std::vector<ScreenInfo>& screenTable() {
   static const std::vector<ScreenInfo> table = {
       {screen::kLoading, "loading", "art/loading.svg", makeLoadingScreen},
-      {screen::kConnection, "connexion", nullptr, makeConnectionScreen},  // the loading art stays up
+      {screen::kConnection, "connexion", nullptr,
+       makeConnectionScreen},  // the loading art stays up
       {screen::kFonctions, "fonctions", nullptr, makeFonctionsScreen},
       {screen::kLangue, "langue", "art/langue.svg", makeLangueScreen},
       {screen::kPseudo, "pseudo", "art/pseudo.svg", makePseudoScreen},
