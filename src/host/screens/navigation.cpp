@@ -14,7 +14,7 @@ void slide(MainStage& m, const ViewPtr& v, std::map<std::string, double> props, 
   p.props = std::move(props);
   p.time = time;
   p.transition = curve;
-  if (done) p.onComplete = [done = std::move(done)](const std::vector<std::any>&) { done(); };
+  if (done) p.onComplete = std::move(done);
   m.AddTween(v, std::move(p));
 }
 

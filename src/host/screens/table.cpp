@@ -35,7 +35,7 @@ void Screen::tween(const ViewPtr& v, std::map<std::string, double> props, double
   p.time = time;
   p.delay = delay;
   p.transition = curve;
-  if (done) p.onComplete = [done = std::move(done)](const std::vector<std::any>&) { done(); };
+  if (done) p.onComplete = std::move(done);
   main.AddTween(v, std::move(p));
 }
 
