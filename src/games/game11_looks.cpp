@@ -26,7 +26,7 @@ constexpr int kImpactFrames = 10;
 constexpr double kReach = 225;  // the charge's length: his hammer on the ice
 constexpr double kBack = 40;    // how far he draws back first
 constexpr double kRecoil = 30;  // how far the ice throws him back
-constexpr double kFloor = 105;  // how far below his start he lands
+constexpr double kFloor = 90;   // how far below his start he lands
 
 class MoineLook : public ArtLook {
  public:
@@ -105,7 +105,7 @@ class MoineLook : public ArtLook {
         continue;
       }
       double a = 2 * kPi * ((f - kLand) / 14.0 + i / 3.0);
-      pose(s, 52 * std::cos(a), kFloor - 40 + 14 * std::sin(a), 1, 1, (f - kLand) * 12.0, 1);
+      pose(s, 52 * std::cos(a), kFloor - 62 + 14 * std::sin(a), 1, 1, (f - kLand) * 12.0, 1);
     }
   }
 };

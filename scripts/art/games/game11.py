@@ -284,7 +284,7 @@ def gauge_front(d):
 
 def gauge_fill(d):
     return rect(0, 0, GAUGE_W, GAUGE_H, rx=GAUGE_H / 2,
-                fill=d.linear("g_fill", GREEN_L, CORAL, x1=0, y1=0, x2=1, y2=0))
+                fill=d.linear("g_fill", lighten(YELLOW, 0.35), ORANGE))
 
 
 # ---------------------------------------------------------------- the scene
@@ -347,12 +347,12 @@ def game11_picture():
     # the gauge nearly full, at the gold
     gw = 120
     body += rect(-60, -40, gw, 14, rx=7, fill="#16365e", stroke=NAVY, sw=2.5)
-    body += rect(-60, -40, gw * 0.94, 14, rx=7, fill=d.linear("g_cfill", GREEN_L, CORAL, x1=0, y1=0, x2=1, y2=0))
+    body += rect(-60, -40, gw * 0.94, 14, rx=7, fill=d.linear("g_cfill", lighten(YELLOW, 0.35), ORANGE))
     body += rect(-60 + gw * 0.9, -42, gw * 0.1 + 2, 18, rx=5, stroke=YELLOW, sw=2.5)
     body += rect(-60, -40, gw, 14, rx=7, stroke=NAVY, sw=2.5)
     body += path(rounded_star_path(-60 + gw * 0.95, -52, 9, 4), fill=YELLOW, stroke=NAVY, sw=2)
     # the block cracking under the hammer
-    body += g(block_body(d, "g_cice") + cracks(3), transform="translate(58 10) scale(0.3)")
+    body += g(block_body(d, "g_cice") + cracks(3), transform="translate(60 16) scale(0.28)")
     body += g(shark_still(d, "g_cshark"), transform="translate(-30 14) scale(0.3)")
     body += path(star_path(20, 8, 16, 7, n=8), fill=YELLOW, stroke=NAVY, sw=2)
     body += g(pointing_hand(0.45), transform="translate(-62 36)")
