@@ -320,23 +320,22 @@ POT_PLACE = "translate(0 -4)"
 def game_39_tub():
     d = Defs()
     body = g(pot_back(d), transform=POT_PLACE)
-    up = g(puffer(d), transform=POT_PLACE)
-    hit = puffer(d, cy=-24, sx=1.12, sy=0.78, spikes=True, look="x", mouth="wobble", fins="down")
-    hit += stars_round(-72)
-    hit += bang(-20, -60, 34)
-    hit += g(mallet(d), transform="translate(104 -64) rotate(-4)")
-    away = puffer(d, cy=8, look="smug", mouth="tongue") + laugh_bubbles()
+    # he is the part named "him" in each of his looks
+    up = g(puffer(d), id="him", transform=POT_PLACE)
+    hit = g(puffer(d, cy=-24, sx=1.12, sy=0.78, spikes=True, look="x", mouth="wobble", fins="down")
+            + stars_round(-72), id="him", transform=POT_PLACE)
+    hit += g(bang(-20, -60, 34) + g(mallet(d), transform="translate(104 -64) rotate(-4)"), transform=POT_PLACE)
+    away = g(puffer(d, cy=8, look="smug", mouth="tongue") + laugh_bubbles(), id="him", transform=POT_PLACE)
     empty = bang(0, -10, 40) + g(mallet(d), transform="translate(100 -34) rotate(-2)")
     for (x, y, r) in ((-40, -8, 10), (44, -4, 8), (-30, 12, 6)):
         empty += circle(x, y, r, fill="#f3e1bd", stroke=NAVY, sw=2, opacity=0.9)
     # states: empty, he shows, he is struck, he got away, an empty pot was struck
     body += g("", data_state="1")
     body += g(up, data_state="mouse")
-    body += g(g(hit, transform=POT_PLACE), data_state="hit")
-    body += g(g(away, transform=POT_PLACE), data_state="miss")
+    body += g(hit, data_state="hit")
+    body += g(away, data_state="miss")
     body += g(g(empty, transform=POT_PLACE), data_state="miss2")
     body += g(pot_front(d), id="front", transform=POT_PLACE)
-    # "hit" and "miss2" put the mallet on top of the pot's front
     # the touch area: the pot and the puffer above it, 146 high
     body += rect(-72, -100, 144, 146, fill=WHITE, fill_opacity=0, id="zone")
     lib_doc("game_39_tub", (-100, -150, 260, 210), body, d)
