@@ -152,10 +152,10 @@ def bang(x, y, r=46):
     return out
 
 
-def stars_round(cy):
+def stars_round():
+    """The stars he sees, at both sides of his sore head."""
     out = ""
-    for i, a in enumerate((200, 270, 340)):
-        x, y = 40 * math.cos(math.radians(a)), cy + 10 * math.sin(math.radians(a))
+    for i, (x, y) in enumerate(((-58, -44), (58, -52), (44, -76))):
         out += path(rounded_star_path(x, y, 11, 5, rot=-90 + i * 20), fill=YELLOW, stroke=NAVY, sw=2.5)
     return out
 
@@ -213,8 +213,8 @@ def starfish(x, y, s, rot, col):
 
 
 def coral_tree(x, y, h, col, seed):
-    """A chunky coral in front colours, round tips, outlined."""
-    out = coral_sil(x, y, h * 1.06, NAVY, 1, seed)
+    """A chunky coral in front colours, round tips, with its shade to the lower right."""
+    out = coral_sil(x + 5, y + 4, h, darken(col, 0.25), 1, seed)
     out += coral_sil(x, y, h, col, 1, seed)
     return out
 
@@ -295,7 +295,7 @@ def game39():
         body += fish_sil(x, y, s, far, 0.8, fl)
     body += bubbles_field([(60, 120, 7), (84, 90, 4), (900, 140, 8), (880, 100, 5), (620, 60, 5)])
     # party: a garland of flags across the top
-    body += bunting(20, 30, 940, 34, 28, 16, [CORAL, YELLOW, GREEN_L, VIOLET_L, PINK, "#4fd1e8"])
+    body += bunting(150, 96, 810, 96, 22, 12, [CORAL, YELLOW, GREEN_L, VIOLET_L, PINK, "#4fd1e8"])
     body += reef_floor(d, 214)
     # the garden round the grid
     body += coral_tree(860, 560, 200, CORAL, 7) + coral_tree(920, 470, 120, PINK, 2)
@@ -323,8 +323,8 @@ def game_39_tub():
     # he is the part named "him" in each of his looks
     up = g(puffer(d), id="him", transform=POT_PLACE)
     hit = g(puffer(d, cy=-24, sx=1.12, sy=0.78, spikes=True, look="x", mouth="wobble", fins="down")
-            + stars_round(-72), id="him", transform=POT_PLACE)
-    hit += g(bang(-20, -60, 34) + g(mallet(d), transform="translate(104 -64) rotate(-4)"), transform=POT_PLACE)
+            + stars_round(), id="him", transform=POT_PLACE)
+    hit += g(bang(-40, -70, 26) + g(mallet(d), transform="translate(112 -98) rotate(-12)"), transform=POT_PLACE)
     away = g(puffer(d, cy=8, look="smug", mouth="tongue") + laugh_bubbles(), id="him", transform=POT_PLACE)
     empty = bang(0, -10, 40) + g(mallet(d), transform="translate(100 -34) rotate(-2)")
     for (x, y, r) in ((-40, -8, 10), (44, -4, 8), (-30, 12, 6)):
