@@ -195,11 +195,11 @@ TEST_F(Game39Test, HittingHimWinsAndQuickerHitsScoreMore) {
     double points;
   };
   const Row rows[] = {
-      {1, 1000, 6, 130},   // 50 + 800 / 10
-      {3, 1000, 6, 390},   // the same hit at level 3
-      {1, 955, 3, 136},    // 50 + 85.5 rounds up
-      {7, 600, 6, 630},    // (50 + 40) x 7
-      {2, 900, 27, 100},   // at the last moment: 50 x 2
+      {1, 1000, 6, 130},  // 50 + 800 / 10
+      {3, 1000, 6, 390},  // the same hit at level 3
+      {1, 955, 3, 136},   // 50 + 85.5 rounds up
+      {7, 600, 6, 630},   // (50 + 40) x 7
+      {2, 900, 27, 100},  // at the last moment: 50 x 2
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.level) + ", hit after " +
