@@ -52,9 +52,9 @@ def ledge(d):
     for (px, py, r) in [(52, 300, 5), (912, 186, 6), (390, 376, 4), (580, 378, 5)]:
         out += ellipse(px, py, r * 1.3, r, fill=STONE_D, opacity=0.7)
     out += rect(x0, top, x1 - x0, bot - top, rx=30, stroke=NAVY, sw=4)
-    out += path(rounded_star_path(902, 358, 22, 10), fill=CORAL, stroke=NAVY, sw=3,
-                transform="rotate(12 902 358)")
-    out += circle(896, 352, 3, fill=WHITE, opacity=0.6)
+    out += path(rounded_star_path(918, 374, 22, 10), fill=CORAL, stroke=NAVY, sw=3,
+                transform="rotate(12 918 374)")
+    out += circle(912, 368, 3, fill=WHITE, opacity=0.6)
     return out
 
 
@@ -178,7 +178,7 @@ def game49():
 def game49_picture():
     d = Defs()
     body = rect(-100, -70, 200, 140, rx=18, fill=d.linear("g_pic_sea", "#45c6de", "#0d5c8a"))
-    body += path("M-100 8 C-40 0 40 14 100 4 L100 70 L-100 70 Z", fill="#edd09a")
+    body += path("M-100 8 C-40 0 40 14 100 4 L100 52 Q100 70 82 70 L-82 70 Q-100 70 -100 52 Z", fill="#edd09a")
     # the ledge with three slots: the first filled, the others waiting
     body += rect(-88, -60, 176, 70, rx=12, fill=STONE_D, stroke=NAVY, sw=2.5)
     body += rect(-88, -60, 176, 52, rx=12, fill=STONE_L, stroke=NAVY, sw=2.5)
@@ -188,9 +188,9 @@ def game49_picture():
         body += text(x, 6, str(i + 1), 14, fill=WHITE, stroke=NAVY, sw=4)
     body += g(card.card_face(d, 1), transform="translate(-54 -34) scale(%s)" % f(s))
     # the card on its way home, lifted, with the path it takes
-    arc = "M40 34 C20 34 4 20 2 -6"
+    arc = "M36 26 C24 20 16 8 12 -18"
     body += path(arc, stroke=NAVY, sw=9) + path(arc, stroke=WHITE, sw=4)
-    body += path(poly([(-6, -4), (10, -4), (2, -18)]), fill=WHITE, stroke=NAVY, sw=2.5)
+    body += path(poly([(3, -16), (19, -19), (9, -31)]), fill=WHITE, stroke=NAVY, sw=2.5)
     body += circle(54, 36, 30, fill=YELLOW, opacity=0.35)
     body += g(card.card_shadow() + card.card_face(d, 2), transform="translate(54 34) rotate(-8) scale(%s)" % f(s * 1.1))
     # the hand dragging it
