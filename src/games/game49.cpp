@@ -142,7 +142,7 @@ void game49::deal() {
     TweenParams t;
     t.props = {{"x", spot.x}, {"y", spot.y}, {"rotation", spot.rotation}};
     t.time = 0.5;
-    t.onComplete = [weak, i](const std::vector<std::any>&) {
+    t.onComplete = [weak, i] {
       if (auto self = weak.lock()) static_cast<game49&>(*self).arrive(i);
     };
     _Stage->AddTween(c[i - 1].ptr(), std::move(t));
