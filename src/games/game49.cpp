@@ -29,7 +29,9 @@ const kit::Levels<Level, 6> kLevels = {
         {4, 1550, 5, 1000},   // 5
         {5, 1550, 7, 1000},   // 6
     },
-    [](int, double p) { return Level{5, 1500, 8, 1000 / p}; },
+    [](int, double p) {
+      return Level{5, 1500, 8, 1000 / p};
+    },
 };
 
 constexpr const char* kPlace = "place";

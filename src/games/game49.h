@@ -14,7 +14,7 @@ namespace oz::games {
 
 class game49 : public kit::Game<49>, public FlipHolder {
  public:
-  static constexpr int kCards = 5;  // the scene is drawn for five
+  static constexpr int kCards = 5;      // the scene is drawn for five
   static constexpr double kReach = 30;  // a slot takes a card this close on both axes
 
   kit::TimeBar bar{this};             // the placed `barre` and its countdown
@@ -32,8 +32,8 @@ class game49 : public kit::Game<49>, public FlipHolder {
 
   Part c[kCards] = {{this, "c1"}, {this, "c2"}, {this, "c3"}, {this, "c4"}, {this, "c5"}};
   Part s[kCards] = {{this, "s1"}, {this, "s2"}, {this, "s3"}, {this, "s4"}, {this, "s5"}};
-  Part simg[kCards] = {{this, "s1.img"}, {this, "s2.img"}, {this, "s3.img"}, {this, "s4.img"},
-                       {this, "s5.img"}};
+  Part simg[kCards] = {
+      {this, "s1.img"}, {this, "s2.img"}, {this, "s3.img"}, {this, "s4.img"}, {this, "s5.img"}};
   Part n[kCards] = {{this, "n1"}, {this, "n2"}, {this, "n3"}, {this, "n4"}, {this, "n5"}};
   Part e[kCards] = {{this, "e1"}, {this, "e2"}, {this, "e3"}, {this, "e4"}, {this, "e5"}};
   Part watch{this, "watch"};

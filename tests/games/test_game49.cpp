@@ -93,11 +93,11 @@ TEST_F(Game49Test, LevelTable) {
     double firstX;  // c1, s1 and n1 after the row is centred
   };
   const Row rows[] = {
-      {run(1), 3, 1000, 12, 1000, 303},          {run(2), 3, 1000, 8, 1000, 303},
-      {run(3), 3, 1000, 6, 1000, 303},           {run(4), 4, 1550, 6, 1000, 214},
-      {run(5), 4, 1550, 5, 1000, 214},           {run(6), 5, 1550, 7, 1000, 126},
-      {run(7), 5, 1500, 8, 1000 / 1.07, 126},    {run(50), 5, 1500, 8, 1000 / 1.5, 126},
-      {run(99), 5, 1500, 8, 1000 / 1.99, 126},   {training(4, 1), 4, 1550, 6, 1000, 214},
+      {run(1), 3, 1000, 12, 1000, 303},        {run(2), 3, 1000, 8, 1000, 303},
+      {run(3), 3, 1000, 6, 1000, 303},         {run(4), 4, 1550, 6, 1000, 214},
+      {run(5), 4, 1550, 5, 1000, 214},         {run(6), 5, 1550, 7, 1000, 126},
+      {run(7), 5, 1500, 8, 1000 / 1.07, 126},  {run(50), 5, 1500, 8, 1000 / 1.5, 126},
+      {run(99), 5, 1500, 8, 1000 / 1.99, 126}, {training(4, 1), 4, 1550, 6, 1000, 214},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.setting.level) + ", " + row.setting.Mode);
@@ -376,12 +376,12 @@ TEST_F(Game49Test, ScoreFromTheTimeLeftAfterTheDeal) {
     double points;
   };
   const Row rows[] = {
-      {run(1), 3000, 100},           // 50 + 3000 / 60
-      {run(1), 6000, 50},            // nothing left
-      {run(1), 9000, 50},            // still on the countdown, never below 50
-      {run(2), 4000, 183},           // 50 + 4000 / 60 x 2 = 183.33
-      {run(3), 1500, 275},           // 50 + 4500 / 60 x 3
-      {training(5, 1), 2000, 300},   // 50 + 3000 / 60 x 5
+      {run(1), 3000, 100},          // 50 + 3000 / 60
+      {run(1), 6000, 50},           // nothing left
+      {run(1), 9000, 50},           // still on the countdown, never below 50
+      {run(2), 4000, 183},          // 50 + 4000 / 60 x 2 = 183.33
+      {run(3), 1500, 275},          // 50 + 4500 / 60 x 3
+      {training(5, 1), 2000, 300},  // 50 + 3000 / 60 x 5
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.setting.level) + ", " + row.setting.Mode +
