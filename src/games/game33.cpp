@@ -52,6 +52,8 @@ void game33::setup() {
   if (ViewPtr picture = masque->getChildByName("meduse")) picture->gotoAndStop("explose");
   // Hidden jellyfish show only through the window, and never take its presses.
   meds->mask = vue.ptr();
+  vue->mouseEnabled = false;
+  vue->mouseChildren = false;
   meds->mouseEnabled = false;
   meds->mouseChildren = false;
   masque->useHandCursor = true;
@@ -153,6 +155,7 @@ void game33::onFinish(bool) {
   game_play = false;
   // The water clears: every jellyfish shows where it hid.
   meds->mask.reset();
+  vue->visible = false;
 }
 
 void game33::onWinState() {

@@ -9,6 +9,7 @@ from games.game4 import jelly_whole, zapped_whole, kelp, finger
 LENS_R = 72                    # the glass at its first size
 RIM = "#ffb238"
 HANDLE = "#c0392b"
+GLIMMER = 0.22                 # how much of a hidden jellyfish shows outside the glass
 
 
 def magnifier(d, gid, r=LENS_R, glass=True):
@@ -42,10 +43,12 @@ def magnifier(d, gid, r=LENS_R, glass=True):
 @artwork
 def game33_masque_410():
     d = Defs()
-    # `vue` only shapes what is seen of the hidden jellyfish (it is never drawn itself);
+    # `vue` only shapes what is seen of the hidden jellyfish (it is never drawn itself):
+    # all of them through the glass, and a faint glimmer of each everywhere else;
     # `masque` is the glass the player sees and grabs, widened by each find; the
     # `meduse` at the middle marks the spot a jellyfish must be brought to
-    body = g(circle(0, 0, LENS_R, fill=WHITE), id="vue")
+    body = g(rect(-1100, -800, 2200, 1600, fill=WHITE, fill_opacity=GLIMMER) + circle(0, 0, LENS_R, fill=WHITE),
+             id="vue")
     body += g(magnifier(d, "g_glass"), id="masque")
     body += '<g id="meduse" data-class="game_4_cible" transform="scale(0.3)" opacity="0.45"/>\n'
     lib_doc("game33_masque_410", (-100, -100, 240, 240), body, d)
@@ -72,7 +75,7 @@ def game33():
     body = ""
     body += sea_bg(d, "#1f7fa8", "#082f4f", gid="g_sea33")
     body += rays(d, xs=(200, 500, 820), op=0.12)
-    body += wreck(520, 470, "#0f4a6e", 0.8)
+    body += wreck(500, 560, "#0f4a6e", 0.75)
     for (x, y, s, fl) in [(250, 210, 0.8, False), (700, 160, 0.7, True), (820, 300, 0.6, True)]:
         body += fish_sil(x, y, s, "#1b6a93", 0.6, fl)
     body += kelp(30, 640, 380, "#1f6b5e", 1, 5, 0.8) + kelp(930, 640, 400, "#1f6b5e", -1, 5, 0.8)
