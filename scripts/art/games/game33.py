@@ -4,7 +4,7 @@
 import math
 from common import *
 from shapes import *
-from games.game4 import jelly_whole, zapped_whole, kelp, finger
+from games.game4 import jelly_whole, kelp, finger
 
 LENS_R = 72                    # the glass at its first size
 RIM = "#ffb238"
@@ -97,9 +97,9 @@ def game33_picture():
     body += path("M-100 44 C-60 36 -20 50 20 40 C60 32 80 44 100 38 L100 52 C100 62 92 70 82 70 L-82 70 "
                  "C-92 70 -100 62 -100 52 Z", fill="#b99a6a")
     body += bubbles_field([(-84, -40, 5), (-76, -54, 3), (86, 20, 4)], op=0.6)
-    # a jellyfish just found under the glass, and a faint one still hidden
-    body += g(jelly_whole(d, "g_hidden"), transform="translate(62 -36) scale(0.3)", opacity=0.25)
-    body += g(zapped_whole(d), transform="translate(-22 -6) scale(0.42)")
+    # a jellyfish seen bright through the glass, and a faint one still hidden
+    body += g(jelly_whole(d, "g_hidden"), transform="translate(62 -36) scale(0.3)", opacity=0.3)
+    body += g(jelly_whole(d, "g_seen"), transform="translate(-22 -6) scale(0.42)")
     body += g(magnifier(d, "g_glass", glass=True), transform="translate(-22 -6) scale(0.62)")
     body += finger(42, 42, rot=-25, s=0.42)
     body += rect(-100, -70, 200, 140, rx=18, stroke=NAVY, sw=4)
