@@ -1,8 +1,12 @@
 #include "games/game17.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
+#include <utility>
 
+#include "engine/colour.h"
 #include "host/format.h"
 
 namespace oz::games {
@@ -34,6 +38,50 @@ const kit::Levels<Level, 6> kLevels = {
 };
 
 constexpr const char* kBurstWatch = "burst";
+
+using Rgb = std::array<double, 3>;  // 0 to 255
+
+// The shared balloon is drawn in coral; each new one takes the next colour of the party.
+constexpr Rgb kDrawn = {0xff, 0x6f, 0x61};
+constexpr Rgb kNavy = {0x1d, 0x2b, 0x53};
+constexpr std::array<Rgb, 6> kPartyColours = {{
+    {0xff, 0x6f, 0x61},  // coral, as drawn
+    {0xff, 0xd2, 0x3f},  // yellow
+    {0xc7, 0x7d, 0xff},  // violet
+    {0x8a, 0xe2, 0x34},  // green
+    {0xf1, 0x5b, 0xb5},  // pink
+    {0xff, 0x9f, 0x1c},  // orange
+}};
+
+// The colour matrix that turns the drawn coral into `to` and keeps black, white and the
+// navy outline as they are; its tints and shades follow, being mixes of those.
+ColorMatrix recolour(const Rgb& to) {
+  const Rgb from[4] = {{0, 0, 0}, {255, 255, 255}, kNavy, kDrawn};
+  const Rgb goal[4] = {{0, 0, 0}, {255, 255, 255}, kNavy, to};
+  ColorMatrix cm;
+  for (int c = 0; c < 3; ++c) {
+    // Solve r·a + g·b + b·c + d = out for the row of channel c.
+    double m[4][5];
+    for (int k = 0; k < 4; ++k) {
+      for (int j = 0; j < 3; ++j) m[k][j] = from[k][j];
+      m[k][3] = 1;
+      m[k][4] = goal[k][c];
+    }
+    for (int col = 0; col < 4; ++col) {
+      int pivot = col;
+      for (int r = col + 1; r < 4; ++r)
+        if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
+      std::swap(m[col], m[pivot]);
+      for (int r = 0; r < 4; ++r) {
+        if (r == col) continue;
+        double k = m[r][col] / m[col][col];
+        for (int j = col; j < 5; ++j) m[r][j] -= k * m[col][j];
+      }
+    }
+    for (int j = 0; j < 4; ++j) cm.m[c * 5 + (j == 3 ? 4 : j)] = m[j][4] / m[j][j];
+  }
+  return cm;
+}
 
 // The balloon of `list` that holds the pressed shape.
 ViewPtr holding(const std::vector<ViewPtr>& list, const View* target) {
@@ -73,6 +121,8 @@ void game17::create(Timer&) {
   b->x = 200 + 650 * random();
   b->y = kStartY;
   b->scaleX = b->scaleY = scale - random() / 10;
+  if (int k = (made - 1) % static_cast<int>(kPartyColours.size()); k > 0)
+    b->filters.push_back(recolour(kPartyColours[k]));
   obst->addChild(b);
   rising_.push_back(b);
   // Its own rise, from the next tick on, skipped while paused.
