@@ -20,13 +20,9 @@ class GameScreen : public Screen {
     if (m.currentFrame() != screen::kGame) return;  // the micro-game could not be made
     m.affiche_infos();
     if (auto menu = m.screenChild("bt_menu")) {
-      // Back to the main menu once it exists; until then, a new run.
       MainStage* mp = &m;
       m.Bouton->setButton(menu, [mp](View&, Event*) {
-        if (mp->training())
-          mp->gotoScreen("select");
-        else
-          mp->gotoScreen("fonctions");  // leaving the game screen removes the micro-game first
+        if (!mp->screenLeaving()) mp->backMenu();
       });
     }
     if (auto panel = m.infos()) {
@@ -37,8 +33,8 @@ class GameScreen : public Screen {
     m.playMusic("Walking_the_Dog.mp3");
     if (!m.training() && m.onlineMode && m.config().http && !m.theURL.empty()) {
       m.logEvent("request", {{"service", 6}, {"pseudo", m.lePseudo}});
-      m.config().http->get(m.theURL + "/scoreSave.php",
-                           {{"service", "6"}, {"pseudo", m.lePseudo}}, [](const HttpResult&) {});
+      m.config().http->get(m.theURL + "/scoreSave.php", {{"service", "6"}, {"pseudo", m.lePseudo}},
+                           [](const HttpResult&) {});
     }
     if (auto pause = m.screenChild("bt_pause")) setupPauseButton(pause);
   }
