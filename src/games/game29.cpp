@@ -31,7 +31,9 @@ const kit::Levels<Level, 6> kLevels = {
         {11, 10, 1000},  // 5
         {12, 10, 1000},  // 6
     },
-    [](int, double p) { return Level{13, 10, 1000 / p}; },
+    [](int, double p) {
+      return Level{13, 10, 1000 / p};
+    },
 };
 
 // Where each balloon's knot sits, around the puffer; the first eight are spread on both
@@ -40,9 +42,9 @@ struct Spot {
   double x, y, rotation, hue;
 };
 constexpr Spot kSpots[game29::kBalloons] = {
-    {120, 290, -8, 0},    {840, 290, 7, 200},   {265, 445, 5, 95},    {695, 445, -6, 285},
-    {110, 595, 4, 160},   {850, 595, -5, 20},   {480, 605, 0, 240},   {280, 265, 6, 320},
-    {680, 265, -4, 125},  {110, 445, -3, 180},  {850, 445, 5, 340},   {330, 600, -7, 260},
+    {120, 290, -8, 0},   {840, 290, 7, 200},  {265, 445, 5, 95},  {695, 445, -6, 285},
+    {110, 595, 4, 160},  {850, 595, -5, 20},  {480, 605, 0, 240}, {280, 265, 6, 320},
+    {680, 265, -4, 125}, {110, 445, -3, 180}, {850, 445, 5, 340}, {330, 600, -7, 260},
     {630, 600, 6, 215},
 };
 constexpr double kBalloonScale = 0.55;
@@ -53,13 +55,19 @@ ColorMatrix hueTurn(double degrees) {
   double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
   const double lr = 0.213, lg = 0.715, lb = 0.072;
   ColorMatrix m;
-  m.m = {lr + c * (1 - lr) + s * -lr,  lg + c * -lg + s * -lg,       lb + c * -lb + s * (1 - lb),
+  m.m = {lr + c * (1 - lr) + s * -lr,
+         lg + c * -lg + s * -lg,
+         lb + c * -lb + s * (1 - lb),
          0,
          0,
-         lr + c * -lr + s * 0.143,     lg + c * (1 - lg) + s * 0.140, lb + c * -lb + s * -0.283,
+         lr + c * -lr + s * 0.143,
+         lg + c * (1 - lg) + s * 0.140,
+         lb + c * -lb + s * -0.283,
          0,
          0,
-         lr + c * -lr + s * -(1 - lr), lg + c * -lg + s * lg,         lb + c * (1 - lb) + s * lb,
+         lr + c * -lr + s * -(1 - lr),
+         lg + c * -lg + s * lg,
+         lb + c * (1 - lb) + s * lb,
          0,
          0,
          0,
@@ -153,7 +161,7 @@ void game29::burstTest() {
   if (dragged->hitTestObject(*pik)) burst(dragged);
 }
 
-void game29::burst(const ViewPtr& b) {
+void game29::burst(ViewPtr b) {
   b->mouseEnabled = false;
   b->mouseChildren = false;
   b->useHandCursor = false;

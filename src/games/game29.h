@@ -37,7 +37,7 @@ class game29 : public kit::Game<29> {
   void release();
   void follow();
   void burstTest();
-  void burst(const ViewPtr& b);
+  void burst(ViewPtr b);
   void timeUp();
   void endDrag();
   Point pointerInBulles() const;
