@@ -53,28 +53,12 @@ constexpr double kBalloonScale = 0.55;
 // navy outline stays dark.
 ColorMatrix hueTurn(double degrees) {
   double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
-  const double lr = 0.213, lg = 0.715, lb = 0.072;
+  const double lum[3] = {0.213, 0.715, 0.072};
+  const double turn[3][3] = {
+      {-0.213, -0.715, 0.928}, {0.143, 0.140, -0.283}, {-0.787, 0.715, 0.072}};
   ColorMatrix m;
-  m.m = {lr + c * (1 - lr) + s * -lr,
-         lg + c * -lg + s * -lg,
-         lb + c * -lb + s * (1 - lb),
-         0,
-         0,
-         lr + c * -lr + s * 0.143,
-         lg + c * (1 - lg) + s * 0.140,
-         lb + c * -lb + s * -0.283,
-         0,
-         0,
-         lr + c * -lr + s * -(1 - lr),
-         lg + c * -lg + s * lg,
-         lb + c * (1 - lb) + s * lb,
-         0,
-         0,
-         0,
-         0,
-         0,
-         1,
-         0};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) m.m[5 * r + k] = lum[k] + c * ((r == k) - lum[k]) + s * turn[r][k];
   return m;
 }
 
