@@ -101,6 +101,9 @@ def game29_picture():
     # a popped balloon beside him
     star = path(star_path(-34, -34, 20, 9, n=8), fill=YELLOW, stroke=NAVY, sw=2)
     body += g(star, transform="translate(100 10)")
+    for (x, y, r, col) in [(46, -40, 20, CORAL), (88, -10, -30, CORAL), (80, -48, 60, PINK)]:
+        body += path("M-6 -2 L-1 -6 L2 -2 L6 -5 L6 1 L2 5 L-1 2 L-6 4 Z", fill=col, stroke=NAVY, sw=1.5,
+                     transform="translate(%s %s) rotate(%s)" % (f(x), f(y), f(r)))
     # the balloon on its way, and the finger pulling it
     body += g(balloon_whole(d, col=GREEN_L) + balloon_shine(), transform="translate(-52 28) scale(0.34) rotate(-10)")
     body += path("M-92 -4 C-80 -14 -64 -12 -50 -2", stroke=WHITE, sw=3, stroke_dasharray="4 5")
