@@ -7,6 +7,7 @@
 #include <SDL.h>  // on phones SDL renames main() to the entry point it calls itself
 
 #include "app/showcase.h"
+#include "autoplay/autoplay.h"
 #include "host/assets.h"
 #include "host/mainstage.h"
 #include "platform/file_video.h"
@@ -56,6 +57,15 @@ int main(int argc, char** argv) {
   oz::platform::FileVideoPlayer video(assets);
   if (options.headless) http.setWaitPerPoll(1000 / 30);
   oz::tools::install();
+  oz::platform::MakeInputSource autoplay;
+  if (options.autoplay) {
+    autoplay = [skill = *options.autoplay](oz::Stage&, uint64_t seed) -> oz::platform::InputSource {
+      auto* host = oz::host::MainStage::instance();
+      if (!host) return {};
+      auto bot = std::make_shared<oz::autoplay::Autoplay>(*host, skill, seed);
+      return [bot](int64_t tick, std::vector<oz::InputEvent>& out) { bot->step(tick, out); };
+    };
+  }
   return oz::platform::run(
       options,
       [&](oz::Stage& stage, oz::AudioDevice* audio) {
@@ -67,7 +77,7 @@ int main(int argc, char** argv) {
         cfg.http = &http;
         cfg.video = &video;
         cfg.audio = audio;
-        cfg.noTutorial = options.headless && options.replayFile.empty();
+        cfg.noTutorial = options.headless && options.replayFile.empty() && !options.autoplay;
         if (options.train) {
           cfg.trainGame = options.train->game;
           cfg.trainLevel = options.train->level;
@@ -77,5 +87,5 @@ int main(int argc, char** argv) {
         stage.addChild(host);
         host->start();
       },
-      assets);
+      assets, autoplay);
 }

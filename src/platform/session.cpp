@@ -10,7 +10,7 @@ void Session::replay(Recording rec) {
 }
 
 void Session::pushLive(InputEvent e) {
-  if (replaying_ || !normalise(e)) return;
+  if (replaying_ || source_ || !normalise(e)) return;
   if (e.kind == InputEvent::Move && !pending_.empty() && pending_.back().kind == InputEvent::Move) {
     pending_.back() = std::move(e);
     return;
@@ -29,6 +29,11 @@ void Session::runTick() {
     // takes its own.
     while (next_ < replay_.events.size() && replay_.events[next_].tick <= ticks_)
       post(replay_.events[next_++].event);
+  } else if (source_) {
+    fed_.clear();
+    source_(ticks_, fed_);
+    for (auto& e : fed_)
+      if (normalise(e)) post(e);
   } else {
     for (const auto& e : pending_) post(e);
     pending_.clear();

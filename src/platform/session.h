@@ -2,12 +2,17 @@
 // The tick pump shared by the window and the headless loop: collects the input of the
 // coming tick (live, or from a replay), records it, posts it to the stage, runs the tick.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/stage.h"
 #include "platform/recording.h"
 
 namespace oz::platform {
+
+// Plays instead of a person (the autoplay): asked at each tick boundary for that tick's
+// input, which is then normalised, recorded and posted like live input.
+using InputSource = std::function<void(int64_t tick, std::vector<InputEvent>& out)>;
 
 class Session {
  public:
@@ -20,6 +25,9 @@ class Session {
   bool replayPending() const { return next_ < replay_.events.size(); }
 
   void record(InputRecorder* recorder) { recorder_ = recorder; }
+
+  // Takes the input from `source` from now on; live input is then ignored.
+  void feed(InputSource source) { source_ = std::move(source); }
 
   // Live input for the next tick, normalised like a replay; ignored while replaying.
   // Moves within one tick collapse into the last one.
@@ -40,6 +48,8 @@ class Session {
   Recording replay_;
   size_t next_ = 0;
   InputRecorder* recorder_ = nullptr;
+  InputSource source_;
+  std::vector<InputEvent> fed_;
 };
 
 }  // namespace oz::platform
