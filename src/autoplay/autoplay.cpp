@@ -133,7 +133,8 @@ const Autoplay::Control* Autoplay::chooseControl(int64_t tick) {
   const auto& seen = controls_[slot];
   // A button no longer seen may be pressed again when it comes back.
   std::erase_if(pressedAt_, [&](const auto& p) {
-    return std::none_of(seen.begin(), seen.end(), [&](const Control& c) { return c.id == p.first; });
+    return std::none_of(seen.begin(), seen.end(),
+                        [&](const Control& c) { return c.id == p.first; });
   });
   auto ready = [&](const Control& c) {
     auto it = pressedAt_.find(c.id);

@@ -22,8 +22,8 @@ struct Seen {
   // On the display, visible with every ancestor, not fully transparent, and something
   // of it is drawn.
   bool shown = false;
-  Point at;      // its origin on screen, stage units
-  Rect box;      // what is drawn of it, stage units
+  Point at;  // its origin on screen, stage units
+  Rect box;  // what is drawn of it, stage units
   int frame = 0;
   std::string label;  // its state (the label of its frame)
   std::string text;   // a text field's text

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "autoplay/strategy.h"
 #include "games/game1.h"
@@ -22,7 +23,7 @@ constexpr double kFollow = 0.2;
 constexpr double kGain = 3;  // how far past the shell's goal the finger leads it
 // The ball is caught on its way past the shell's rim: aim for it there.
 constexpr double kCatchAbove = 45;
-constexpr int kLookAhead = 8;  // before a turn is seen, ticks ahead to aim at
+constexpr int kLead = 3;  // ticks ahead of the seen ball to steer for, until it has turned
 
 class Game1Play : public autoplay::Strategy {
  public:
@@ -77,17 +78,18 @@ class Game1Play : public autoplay::Strategy {
   }
 
   void watch(Point at) {
+    if (seen_ == 0) startX_ = at.x;
     if (seen_ > 0 && (at.x != path_[0].x || at.y != path_[0].y)) falling_ = true;
     if (seen_ > 0 && at.x == path_[0].x && at.y == path_[0].y) return;  // the same picture
     std::rotate(path_.rbegin(), path_.rbegin() + 1, path_.rend());
     path_[0] = at;
     seen_ = std::min<int>(seen_ + 1, kPath);
-    if (seen_ >= 3) {
+    // The first turn shows the sway: from then on the ball runs to and fro between the
+    // column it started from and the one it turned at.
+    if (seen_ >= 3 && !sway_) {
       double v0 = path_[0].x - path_[1].x, v1 = path_[1].x - path_[2].x;
-      if (v0 * v1 < 0) {  // a turn: the sway runs between two columns
-        if (turnX_) run_ = std::abs(path_[1].x - *turnX_);
-        turnX_ = path_[1].x;
-      }
+      if (v0 * v1 < 0)
+        sway_ = std::pair{std::min(startX_, path_[1].x), std::max(startX_, path_[1].x)};
     }
   }
 
@@ -97,24 +99,29 @@ class Game1Play : public autoplay::Strategy {
     double vx = path_[0].x - path_[1].x;
     double vy = path_[0].y - path_[1].y;
     double ay = vy - (path_[1].y - path_[2].y);
-    // Where the ball is now (the seen picture is a reaction time old), then the ticks
-    // until it reaches y.
     Point b = path_[0];
     int ahead = 0;
     auto advance = [&] {
       vy += ay;
       b.y += vy;
       b.x += vx;
-      if (run_ && turnX_) {
-        // Seen sway: it turns back on reaching the column it turned at the run before.
-        double from = *turnX_;
-        if (std::abs(b.x - from) >= *run_ - 1e-6) vx = -vx;
-      }
+      if (sway_ &&
+          ((vx < 0 && b.x <= sway_->first + 1e-6) || (vx > 0 && b.x >= sway_->second - 1e-6)))
+        vx = -vx;
       ++ahead;
     };
-    for (int i = 0; i < kReactionTicks; ++i) advance();
-    int limit = run_ ? 200 : kLookAhead + kReactionTicks;
-    while (b.y < y && ahead < limit) advance();
+    // How many ticks until it comes down to y.
+    Point b0 = b;
+    double vx0 = vx, vy0 = vy;
+    while (b.y < y && ahead < 200) advance();
+    int land = ahead;
+    if (sway_) return b.x;
+    // Not knowing yet whether it turns: half way from where it was seen to where it would
+    // be now, a hedge between running on and turning back; or where it comes down, once
+    // that is no further off than where it is now.
+    b = b0, vx = vx0, vy = vy0;
+    int n = land <= kReactionTicks ? land : kLead;
+    for (int i = 0; i < n; ++i) advance();
     return b.x;
   }
 
@@ -125,7 +132,8 @@ class Game1Play : public autoplay::Strategy {
   std::array<Point, kPath> path_{};
   int seen_ = 0;
   bool falling_ = false;
-  std::optional<double> turnX_, run_;
+  double startX_ = 0;
+  std::optional<std::pair<double, double>> sway_;  // the columns it turns at
 };
 
 autoplay::Register<game1, Game1Play> registered;
