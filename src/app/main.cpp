@@ -59,10 +59,12 @@ int main(int argc, char** argv) {
   oz::tools::install();
   oz::platform::MakeInputSource autoplay;
   if (options.autoplay) {
-    autoplay = [skill = *options.autoplay](oz::Stage&, uint64_t seed) -> oz::platform::InputSource {
+    autoplay = [skill = *options.autoplay, window = !options.headless](
+                   oz::Stage& stage, uint64_t seed) -> oz::platform::InputSource {
       auto* host = oz::host::MainStage::instance();
       if (!host) return {};
       auto bot = std::make_shared<oz::autoplay::Autoplay>(*host, skill, seed);
+      if (window) bot->showFinger(stage);
       return [bot](int64_t tick, std::vector<oz::InputEvent>& out) { bot->step(tick, out); };
     };
   }

@@ -69,6 +69,30 @@ void Autoplay::step(int64_t tick, std::vector<InputEvent>& out) {
   int64_t before = hand_.presses();
   hand_.step(tick, out);
   if (aiming_ && hand_.presses() > before) pressedAt_[aiming_] = tick;
+  if (auto f = finger_.lock()) {
+    f->x = hand_.at().x;
+    f->y = hand_.at().y;
+    f->scaleX = f->scaleY = hand_.down() ? 0.8 : 1;
+    f->alpha = hand_.down() ? 0.9 : 0.55;
+  }
+}
+
+void Autoplay::showFinger(Stage& stage) {
+  auto f = View::create("autoplay_finger");
+  Shape tip;
+  tip.path.circle(0, 0, 24);
+  tip.fill = Paint::solid(Rgba::hex(0xffffff, 0.45));
+  tip.stroke.paint = Paint::solid(Rgba::hex(0x1d2b53));
+  tip.stroke.width = 5;
+  f->graphics.add(tip);
+  f->mouseEnabled = false;
+  f->mouseChildren = false;
+  f->interactive = false;
+  f->x = hand_.at().x;
+  f->y = hand_.at().y;
+  f->alpha = 0.55;
+  stage.addChild(f);
+  finger_ = f;
 }
 
 // A new micro-game on show starts a new round: a fresh strategy with fresh eyes, and

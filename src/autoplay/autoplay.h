@@ -30,6 +30,10 @@ class Autoplay {
   // This tick's input: call once a tick, before the tick runs.
   void step(int64_t tick, std::vector<InputEvent>& out);
 
+  // Shows the finger above everything, for the window, where no hand can be watched:
+  // it never takes the pointer, and the game does not see it.
+  void showFinger(Stage& stage);
+
   const Hand& hand() const { return hand_; }
   // Micro-games met so far, and how many of them it meant to win.
   int games() const { return games_; }
@@ -67,6 +71,7 @@ class Autoplay {
   int64_t controlsAt_[kSlots];
   std::map<const void*, int64_t> pressedAt_;  // buttons pressed and still seen
   const void* aiming_ = nullptr;              // the button the hand is on its way to
+  std::weak_ptr<View> finger_;
 };
 
 }  // namespace oz::autoplay
