@@ -1,7 +1,6 @@
 #include "autoplay/autoplay.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "host/microgame.h"
