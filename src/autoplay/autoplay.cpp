@@ -13,6 +13,7 @@ namespace {
 // name ending in '*' is a prefix). The game screen's menu and pause buttons are not
 // among them: a player going through a run does not press them.
 constexpr const char* kControls[] = {
+    "bt_yes",     // a popup: the tutorial's, and going on with the last run
     "bt_pass",    // the help panel's pass button; the overlays' next button in a run
     "bt_play",    // the loading screen, the advert break
     "bt_reload",  // play again (training overlays), a new run (game over, finish)

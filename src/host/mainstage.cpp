@@ -10,6 +10,7 @@
 #include "host/assets.h"
 #include "host/container.h"
 #include "host/format.h"
+#include "host/save.h"
 #include "host/microgame.h"
 #include "host/screens/screen.h"
 #include "host/texts.h"
@@ -73,6 +74,16 @@ MainStage::MainStage(HostConfig config) : config_(std::move(config)) {
   g_instance = this;
   if (config_.assetDir.empty()) config_.assetDir = assetDir();
   Bouton = std::make_unique<PlainButtons>();
+  if (!config_.store) {
+    ownStore_ = std::make_unique<MemoryStore>();
+    config_.store = ownStore_.get();
+  }
+  if (!config_.secrets) {
+    ownSecrets_ = std::make_unique<NullSecretStore>();
+    config_.secrets = ownSecrets_.get();
+  }
+  save_ = std::make_unique<LocalSave>(*this, *config_.store, *config_.secrets);
+  audio_.setSaveSink([this](const auto&) { save_->saveSound(); });
 }
 
 std::unique_ptr<ButtonBehaviour> MainStage::makeButtons() {
@@ -206,92 +217,6 @@ void MainStage::start() {
   enterScreen(screen::kLoading);
 }
 
-// The sign-in chain. The screens after set-up (language, sign-in, main menu) are not
-// built yet, so the chain goes straight into play.
-void MainStage::launchInits() {
-  if (config_.trainGame > 0) {
-    startTraining(config_.trainGame, config_.trainLevel);
-    return;
-  }
-  startRun();
-}
-
-// ---- Runs ----
-
-std::vector<int> MainStage::availableGames() const {
-  std::vector<int> out;
-  for (int n : nbGame)
-    if (Library::instance().has("game" + std::to_string(n))) out.push_back(n);
-  return out;
-}
-
-void MainStage::initTab() {
-  // A series holds every micro-game once; until all fifty exist, the ones that do.
-  tabGame.clear();
-  for (int i = 0; i < GameTotal2 && i < static_cast<int>(nbGame.size()); ++i) {
-    int n = nbGame[i];
-    if (Library::instance().has("game" + std::to_string(n))) tabGame.push_back(n);
-  }
-  seriesSize_ = static_cast<int>(tabGame.size());
-}
-
-void MainStage::chooseGame() {
-  if (tabGame.empty()) return;
-  indiceGame = static_cast<int>(random() * tabGame.size());
-  indiceGame = std::min(indiceGame, static_cast<int>(tabGame.size()) - 1);
-  GameTyp = tabGame[indiceGame];
-}
-
-void MainStage::startRun() {
-  score = 0;
-  life = 3;
-  gameWin = 0;
-  initTab();
-  Mode = "challenge";
-  chooseGame();
-  firstPlay = false;
-  if (tabGame.empty()) {
-    setLogs("no micro-game available");
-    return;
-  }
-  gotoScreen("game");
-}
-
-void MainStage::startTraining(int game, int trainLevel) {
-  Mode = "training";
-  levelTrain = std::clamp(trainLevel, 1, 99);
-  GameTyp = game;
-  score = 0;
-  firstPlay = false;
-  if (currentFrame() == screen::kGame) {
-    // Already on the game screen: start the micro-game again.
-    if (clipGames) clipGames->gotoAndStop("reset");
-    return;
-  }
-  gotoScreen("game");
-}
-
-void MainStage::changeGame(bool lifeWon) {
-  if (indiceGame >= 0 && indiceGame < static_cast<int>(tabGame.size()))
-    tabGame.erase(tabGame.begin() + indiceGame);
-  if (tabGame.empty()) {
-    level = std::min(99, level + 1);
-    if (clipGames) clipGames->gotoAndStop("levelup");
-    return;
-  }
-  chooseGame();
-  if (clipGames) clipGames->gotoAndStop(lifeWon ? "lifeup" : "reset");
-}
-
-void MainStage::checkGameOver() {
-  if (training()) return;
-  if (life <= 0) {
-    gotoScreen("gameover");
-    return;
-  }
-  changeGame(false);
-}
-
 // ---- Focus and pause ----
 
 void MainStage::togglePause() {
@@ -406,16 +331,7 @@ void MainStage::fReady(View* source) {
 }
 
 double MainStage::saveScore() {
-  for (auto& r : tabSaveGame) {
-    if (r.game != GameTyp) continue;
-    if (level_score > r.best) {
-      r.best = level_score;
-      r.level = gameOnShow() ? gameOnShow()->lev : level;
-    }
-    return r.best;
-  }
-  tabSaveGame.push_back({GameTyp, gameOnShow() ? gameOnShow()->lev : level, level_score});
-  return level_score;
+  return save().saveScore();
 }
 
 void MainStage::loseLife() {

@@ -15,10 +15,13 @@
 #include "engine/tween.h"
 #include "engine/view.h"
 #include "host/audio.h"
+#include "platform/file_store.h"
+#include "platform/secret_store.h"
 
 namespace oz::host {
 
 class GameContainer;
+class LocalSave;
 class MicroGame;
 class Screen;
 
@@ -36,6 +39,8 @@ struct HostConfig {
   HttpClient* http = nullptr;    // null: every request fails as a network error
   AudioDevice* audio = nullptr;  // null: silent
   VideoPlayer* video = nullptr;  // null: no video can be played
+  KeyValueStore* store = nullptr;  // the local save's record; null: kept in memory only
+  SecretStore* secrets = nullptr;  // the remembered password; null: not remembered
 };
 
 struct PlayerRecord {
@@ -130,6 +135,7 @@ class MainStage : public View {
   bool interlife = false;
   bool noConnexion = false;
   double gameTime = 0;
+  double bonus = 0;  // the finish bonus
   std::unique_ptr<ButtonBehaviour> Bouton;
   ViewPtr popupAlert;
   ViewPtr selected_item;
@@ -162,11 +168,29 @@ class MainStage : public View {
   void setButtonSounds(View& screen) { audio_.setButtonSounds(screen); }
   Audio& audio() { return audio_; }
 
-  // ---- Run sequencing used by the services above ----
+  // ---- Runs ----
+  void newGame();   // a run from the menu: tutorial popup, resume question, new run
+  void newGame3();  // a new run from the menu
+  void replay();    // a new run at once (the end screens' replay buttons)
+  void loadCurrentGame();  // resumes the saved run
   void initTab();
   void chooseGame();
-  void startRun();  // a new run of the micro-games at hand
+  void returnGame();  // the advert break's play button: back to the game screen
+  void startRun() { newGame3(); }
   void startTraining(int game, int trainLevel);
+  // The end of a run, on the finish (`finished`) or the game-over screen: bonus, record,
+  // run time, saved run deleted, score report. Returns the record to show.
+  double endRun(bool finished);
+  // The score report (service 1); does something only for a new record.
+  void sendSave(int lives, int levelPass);
+
+  // ---- Popups (one at a time, `popupAlert`) ----
+  void displayPopupFirst(std::function<void()> yes);
+  void displayPopupAlert(std::function<void()> yes, std::function<void()> no);
+  void closePopup();
+
+  // The local save.
+  LocalSave& save() { return *save_; }
 
   // ---- Focus and pause ----
   void handleDeactivate();
@@ -216,6 +240,9 @@ class MainStage : public View {
   int assetsPerTick_ = 2;
   bool loadingDone_ = false;
   int seriesSize_ = 0;
+  std::unique_ptr<KeyValueStore> ownStore_;    // when the app gives none
+  std::unique_ptr<SecretStore> ownSecrets_;
+  std::unique_ptr<LocalSave> save_;
   std::vector<WeakView> screenObjects_;
   std::vector<std::unique_ptr<Screen>> screens_;  // by frame
   MainStage* previous_ = nullptr;

@@ -68,17 +68,30 @@ struct Host {
   }
   ~Host() { eventLog().close(); }
 
+  // Popups that ask before a run (the tutorial popup, the resume question) are answered
+  // yes as a player would, unless a test turns this off to look at them.
+  bool answerPopups = true;
+
   void ticks(int n) {
-    for (int i = 0; i < n; ++i) stage->runTick();
+    for (int i = 0; i < n; ++i) step();
   }
   // Ticks until the predicate holds (at most `limit` ticks); returns the ticks it took.
   template <class F>
   int until(F pred, int limit = 2000) {
     for (int i = 0; i < limit; ++i) {
       if (pred()) return i;
-      stage->runTick();
+      step();
     }
     return -1;
+  }
+  void step() {
+    if (answerPopups && main->popupAlert) {
+      if (auto yes = main->popupAlert->find("bt_yes")) {
+        click(yes);
+        return;
+      }
+    }
+    stage->runTick();
   }
   void click(const ViewPtr& v) {
     ASSERT_TRUE(v);

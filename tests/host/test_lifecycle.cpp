@@ -10,25 +10,7 @@ using oz::test::Host;
 
 namespace {
 
-// A micro-game with no rules of its own: the tests end its play themselves.
-class TestGame : public host::MicroGame {
- public:
-  TestGame() : MicroGame(50) {}
-  double points = 100;
-
- protected:
-  void setup() override {}
-  void onWinState() override { _Stage->level_score = points; }
-};
-host::GameClass<TestGame> reg(50);
-
-// A second one, so that a series has more than one micro-game.
-struct Game49 : host::MicroGame {
-  Game49() : MicroGame(49) {}
-  void setup() override {}
-  void onWinState() override { _Stage->level_score = 10; }
-};
-host::GameClass<Game49> reg49(49);
+// The micro-games 49 and 50 of these tests are in test_games.cpp.
 
 host::HostConfig phone(std::string server = "") {
   host::HostConfig c;
@@ -77,7 +59,8 @@ TEST(StartUp, ConnectionCheckDecidesOnlineModeAndIgnoresLateAnswers) {
     }
     EXPECT_EQ(h.main->onlineMode, c.online) << c.what;
     EXPECT_EQ(h.main->logs()->text(), c.logs) << c.what;
-    EXPECT_EQ(h.main->currentLabel(), "game") << c.what;
+    // The tutorial popup comes first; answered, the run starts.
+    EXPECT_GE(h.until([&] { return h.main->currentLabel() == "game"; }, 2), 0) << c.what;
     // Whatever arrives later changes nothing.
     HttpResult late;
     late.status = 200;
@@ -122,7 +105,7 @@ TEST(StartUp, DesktopWaitsOnTheLoadingScreenForThePlayButton) {
   h.click(musicSwitch);
   EXPECT_TRUE(h.main->musicOn);
   h.click(play);
-  EXPECT_EQ(h.main->currentLabel(), "game");
+  EXPECT_GE(h.until([&] { return h.main->currentLabel() == "game"; }, 2), 0);
 }
 
 TEST(LifeCycle, WithoutTutorialReadyStartsAfterTheMascotSlideAndPlayAtFrame37) {
@@ -270,12 +253,12 @@ TEST(LifeCycle, CupShowsWhenTheResultEqualsOrBeatsTheStoredBest) {
   for (auto& c : cases) {
     Host h(phone());
     h.ticks(2);
-    if (c.stored >= 0) h.main->tabSaveGame.push_back({50, 2, c.stored});
+    if (c.stored >= 0) h.main->tabSaveGame[49] = {50, 2, c.stored};
     auto* g = playToResult(h, true);
     auto over = g->getChildByName("win");
     ASSERT_TRUE(over);
     EXPECT_EQ(over->getChildByName("coupe")->visible, c.cup) << c.stored;
-    EXPECT_EQ(h.main->tabSaveGame.back().best, c.best);
+    EXPECT_EQ(h.main->tabSaveGame[49].best, c.best);
     auto* rc = dynamic_cast<TextField*>(over->find("result.rc").get());
     ASSERT_TRUE(rc);
     EXPECT_EQ(rc->text(), std::to_string(static_cast<int>(c.best)));

@@ -10,21 +10,7 @@ using oz::test::Host;
 
 namespace {
 
-// One micro-game of its own: the tests end its play themselves.
-class FrameGame : public host::MicroGame {
- public:
-  FrameGame() : MicroGame(50) {}
-
- protected:
-  void setup() override {}
-  void onWinState() override { _Stage->level_score = 100; }
-};
-host::GameClass<FrameGame> reg(50);
-struct Game49 : host::MicroGame {
-  Game49() : MicroGame(49) {}
-  void setup() override {}
-};
-host::GameClass<Game49> reg49(49);
+// The micro-games 49 and 50 of these tests are in test_games.cpp.
 
 host::HostConfig phone() {
   host::HostConfig c;
@@ -80,10 +66,10 @@ TEST(Overlays, WinOverlaySoundsAtFrame2ShowsTheResultAt30AndActsAt50) {
 
   ASSERT_TRUE(untilFrame(h, over, 29));
   EXPECT_NE(textOf(over->find("result.sc")), "100");
-  EXPECT_TRUE(h.main->tabSaveGame.empty());
+  EXPECT_EQ(h.main->tabSaveGame[49].best, 0);
   h.ticks(1);  // frame 30
   EXPECT_EQ(textOf(over->find("result.sc")), "100");
-  EXPECT_EQ(h.main->tabSaveGame.size(), 1u);
+  EXPECT_EQ(h.main->tabSaveGame[49].best, 100);
 
   ASSERT_TRUE(untilFrame(h, over, 49));
   EXPECT_EQ(h.main->gameWin, 0);
@@ -161,13 +147,12 @@ TEST(Overlays, AnEqualledBestKeepsTheLevelItWasMadeAt) {
     Host h(phone());
     h.ticks(2);
     h.main->level = c.levelNow;
-    h.main->tabSaveGame.push_back({50, c.storedLevel, c.stored});
+    h.main->tabSaveGame[49] = {50, c.storedLevel, c.stored};
     h.main->GameTyp = 50;
     auto [g, over] = playTo(h, true);
     ASSERT_EQ(h.main->GameTyp, 50);
     ASSERT_TRUE(untilFrame(h, over, 30));
-    ASSERT_EQ(h.main->tabSaveGame.size(), 1u);
-    EXPECT_EQ(h.main->tabSaveGame[0].best, 100) << c.stored;
-    EXPECT_EQ(h.main->tabSaveGame[0].level, c.levelAfter) << c.stored;
+    EXPECT_EQ(h.main->tabSaveGame[49].best, 100) << c.stored;
+    EXPECT_EQ(h.main->tabSaveGame[49].level, c.levelAfter) << c.stored;
   }
 }

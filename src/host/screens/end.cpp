@@ -1,5 +1,5 @@
-// The game-over and finish screens, in their interim plain form: the score (with the
-// life bonus on finish), the level and a button for a new run.
+// The game-over and finish screens, in their interim plain form: every value the end of
+// a run computes (score, record, life bonus, level) and a replay button.
 #include "host/format.h"
 #include "host/mainstage.h"
 #include "host/screens/interim.h"
@@ -17,26 +17,34 @@ class EndScreen : public Screen {
 
   void enter() override {
     MainStage& m = main;
-    double bonus = 0;
-    if (finished_) {
-      bonus = m.life * 500.0;
-      m.score += bonus;
-    }
+    double before = m.scoreTotal;
+    double record = m.endRun(finished_);
     m.addScreenObject(seaBackground());
-    auto p = panel(620, 420);
+    auto p = panel(620, 460);
     p->name = "end_panel";
     m.addScreenObject(p);
-    p->addChild(label(finished_ ? "Bravo !" : "Game over", 52, kNavy, -185, 600));
-    if (finished_)
-      p->addChild(
-          label(std::string("+").append(convertScore(bonus)), 30, Rgba::hex(0x3aa655), -100, 600));
-    p->addChild(label(convertScore(m.score), 56, Rgba::hex(0xff6f61), -45, 600));
-    p->addChild(label("Level " + std::to_string(m.level), 26, kNavy, 40, 600));
+    p->addChild(label(finished_ ? "Bravo !" : "Game over", 52, kNavy, -205, 600));
+    if (finished_) {
+      auto bonusLife = label("+" + convertScore(m.bonus), 30, Rgba::hex(0x3aa655), -130, 600);
+      bonusLife->name = "bonusLife";
+      p->addChild(bonusLife);
+    }
+    auto sc = label(convertScore(m.score), 56, Rgba::hex(0xff6f61), -85, 600);
+    sc->name = "sc";
+    p->addChild(sc);
+    bool newRecord = m.score > before;
+    auto rc = label((newRecord ? "New record! " : "Record ") + convertScore(record), 28, kNavy, -10,
+                    600);
+    rc->name = "rc";
+    p->addChild(rc);
+    auto lvl = label("Level " + std::to_string(m.level), 26, kNavy, 35, 600);
+    lvl->name = "lvl";
+    p->addChild(lvl);
     auto again = bubbleButton("bt_reload", "↻", 55);
-    again->y = 130;
+    again->y = 150;
     p->addChild(again);
     MainStage* mp = &m;
-    m.Bouton->setButton(again, [mp](View&, Event*) { mp->startRun(); });
+    m.Bouton->setButton(again, [mp](View&, Event*) { mp->replay(); });
   }
 
  private:

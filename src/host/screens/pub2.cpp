@@ -26,10 +26,7 @@ class AdvertBreakScreen : public Screen {
     p->addChild(play);
     if (auto menu = m.getChildByName("bt_menu")) menu->visible = false;
     MainStage* mp = &m;
-    m.Bouton->setButton(play, [mp](View&, Event*) {
-      mp->interlife = false;
-      mp->gotoScreen("game");
-    });
+    m.Bouton->setButton(play, [mp](View&, Event*) { mp->returnGame(); });
   }
 };
 
