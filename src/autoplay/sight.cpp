@@ -52,8 +52,6 @@ double shownAlpha(const View& v) {
   return a;
 }
 
-const Seen kUnseen{};
-
 }  // namespace
 
 bool onScreen(const View& v) {
@@ -76,6 +74,7 @@ Seen look(const View* v) {
   s.box = drawnBox(*v);
   if (s.box.empty()) return s;
   s.shown = true;
+  s.name = v->name;
   s.at = v->localToGlobal({0, 0});
   s.frame = v->currentFrame();
   s.label = v->currentLabel();
@@ -85,37 +84,57 @@ Seen look(const View* v) {
 
 // ---- Eyes ----
 
-void Eyes::capture(int64_t tick, const View* root) {
-  now_ = tick;
-  root_ = root ? root->weak_from_this() : std::weak_ptr<const View>{};
-  for (auto& w : watched_) {
-    int slot = static_cast<int>(tick % kSlots);
-    w.seen[slot] = root ? look(root->find(w.path).get()) : Seen{};
-    w.when[slot] = tick;
+void Eyes::record(Watched& w, const View* root, int64_t tick) {
+  int slot = static_cast<int>(tick % kSlots);
+  w.when[slot] = tick;
+  const View* v = root ? root->find(w.path).get() : nullptr;
+  if (!w.children) {
+    w.seen[slot] = look(v);
+    return;
+  }
+  auto& kids = w.kids[slot];
+  kids.clear();
+  if (!v || !onScreen(*v)) return;
+  for (auto& c : v->children()) {
+    Seen s = look(c.get());
+    if (s.shown) kids.push_back(std::move(s));
   }
 }
 
+void Eyes::capture(int64_t tick, const View* root) {
+  now_ = tick;
+  root_ = root ? root->weak_from_this() : std::weak_ptr<const View>{};
+  for (auto& w : watched_) record(w, root, tick);
+}
+
+// The entry of `path`, or null when it is first looked at: it is then watched from now,
+// what is drawn now being what `capture` would have recorded.
+Eyes::Watched* Eyes::watch(std::string_view path, bool children) {
+  for (auto& w : watched_)
+    if (w.children == children && w.path == path) return &w;
+  Watched fresh;
+  fresh.path = path;
+  fresh.children = children;
+  fresh.when.fill(-1);
+  if (now_ >= 0) record(fresh, root_.lock().get(), now_);
+  watched_.push_back(std::move(fresh));
+  return nullptr;
+}
+
 Seen Eyes::see(std::string_view path) {
-  Watched* w = nullptr;
-  for (auto& x : watched_)
-    if (x.path == path) w = &x;
-  if (!w) {
-    // Watched from now: what is drawn now is what `capture` would have recorded.
-    Watched fresh{std::string(path), {}, {}};
-    fresh.when.fill(-1);
-    if (now_ >= 0) {
-      auto root = root_.lock();
-      int slot = static_cast<int>(now_ % kSlots);
-      fresh.seen[slot] = root ? look(root->find(path).get()) : Seen{};
-      fresh.when[slot] = now_;
-    }
-    watched_.push_back(std::move(fresh));
-    return kUnseen;
-  }
+  Watched* w = watch(path, false);
   int64_t then = now_ - kReactionTicks;
-  if (then < 0) return kUnseen;
+  if (!w || then < 0) return {};
   int slot = static_cast<int>(then % kSlots);
-  return w->when[slot] == then ? w->seen[slot] : kUnseen;
+  return w->when[slot] == then ? w->seen[slot] : Seen{};
+}
+
+std::vector<Seen> Eyes::seeChildren(std::string_view path) {
+  Watched* w = watch(path, true);
+  int64_t then = now_ - kReactionTicks;
+  if (!w || then < 0) return {};
+  int slot = static_cast<int>(then % kSlots);
+  return w->when[slot] == then ? w->kids[slot] : std::vector<Seen>{};
 }
 
 }  // namespace oz::autoplay

@@ -22,8 +22,9 @@ struct Seen {
   // On the display, visible with every ancestor, not fully transparent, and something
   // of it is drawn.
   bool shown = false;
-  Point at;  // its origin on screen, stage units
-  Rect box;  // what is drawn of it, stage units
+  std::string name;  // its instance name
+  Point at;          // its origin on screen, stage units
+  Rect box;          // what is drawn of it, stage units
   int frame = 0;
   std::string label;  // its state (the label of its frame)
   std::string text;   // a text field's text
@@ -46,14 +47,21 @@ class Eyes {
   void capture(int64_t tick, const View* root);
   // What was drawn of `path` (dotted, below the root) a reaction time ago.
   Seen see(std::string_view path);
+  // The drawn children of `path`, in drawing order, as they were a reaction time ago
+  // (for pieces a micro-game makes in numbers).
+  std::vector<Seen> seeChildren(std::string_view path);
 
  private:
   static constexpr int kSlots = kReactionTicks + 1;
   struct Watched {
     std::string path;
+    bool children = false;
     std::array<Seen, kSlots> seen;
+    std::array<std::vector<Seen>, kSlots> kids;
     std::array<int64_t, kSlots> when;
   };
+  void record(Watched& w, const View* root, int64_t tick);
+  Watched* watch(std::string_view path, bool children);
   std::vector<Watched> watched_;
   int64_t now_ = -1;
   std::weak_ptr<const View> root_;

@@ -31,6 +31,8 @@ struct Turn {
   // What was drawn of the micro-game's view at `path` ("ball", "ready.go_txt") a
   // reaction time ago.
   Seen see(std::string_view path) { return eyes.see(path); }
+  // The drawn children of the view at `path`, as they were a reaction time ago.
+  std::vector<Seen> seeChildren(std::string_view path) { return eyes.seeChildren(path); }
 };
 
 class Strategy {

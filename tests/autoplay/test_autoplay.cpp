@@ -25,8 +25,23 @@ TEST(Autoplay, WinsWhenItMeansToAndLosesWhenItDoesNot) {
   const Case cases[] = {
       // Doing nothing loses the first levels: the ball falls beside the resting shell,
       // and the balloon needs pumping.
-      {1, 1, 0, false}, {1, 2, 0, false}, {3, 1, 0, false}, {3, 2, 0, false}, {1, 1, 1, true},
-      {1, 5, 1, true},  {1, 50, 1, true}, {3, 1, 1, true},  {3, 5, 1, true},  {3, 50, 1, true},
+      {1, 1, 0, false},
+      {1, 2, 0, false},
+      {3, 1, 0, false},
+      {3, 2, 0, false},
+      {1, 1, 1, true},
+      {1, 5, 1, true},
+      {1, 50, 1, true},
+      {3, 1, 1, true},
+      {3, 5, 1, true},
+      {3, 50, 1, true},
+      // The other micro-games, each with its strategy.
+      {2, 1, 0, false},
+      {2, 50, 1, true},
+      {4, 1, 0, false},
+      {4, 50, 1, true},
+      {23, 1, 0, false},
+      {23, 50, 1, true},
   };
   for (const Case& c : cases) {
     for (uint64_t seed : {1, 2, 3, 4}) {

@@ -116,6 +116,21 @@ TEST(Sight, WhatAppearsIsSeenAReactionTimeLater) {
   }
   EXPECT_EQ(firstSeen, appears + kReactionTicks);
 
+  // Pieces made in numbers are seen the same way, each a reaction time after it came.
+  Eyes many;
+  auto shoal = View::create("shoal");
+  root->addChild(shoal);
+  for (int t = 0; t < 20; ++t) {
+    if (t == 2 || t == 6) shoal->addChild(square("fish", 10.0 * t, 300));
+    many.capture(t, root.get());
+    size_t expected = t >= 6 + kReactionTicks ? 2 : t >= 2 + kReactionTicks ? 1 : 0;
+    auto seen = many.seeChildren("shoal");
+    ASSERT_EQ(seen.size(), expected) << t;
+    if (!seen.empty()) {
+      EXPECT_EQ(seen[0].at.x, 20);
+    }
+  }
+
   // A view first looked at is watched from then on: seen a reaction time after the look.
   Eyes late;
   for (int t = 0; t < 12; ++t) {
