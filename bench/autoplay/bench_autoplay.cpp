@@ -3,6 +3,7 @@
 // ready animation, play, overlay) until the next one appears.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct Autoplayed {
   std::shared_ptr<oz::host::MainStage> host;
   std::unique_ptr<oz::autoplay::Autoplay> bot;
   oz::platform::Session session{*stage};
+  std::chrono::steady_clock::duration inAutoplay{};  // spent deciding the input
 
   Autoplayed(double skill, uint64_t seed, int train = 0, int level = 1) {
     stage->random().reseed(seed);
@@ -45,8 +47,11 @@ struct Autoplayed {
     stage->addChild(host);
     host->start();
     bot = std::make_unique<oz::autoplay::Autoplay>(*host, skill, seed);
-    session.feed(
-        [this](int64_t tick, std::vector<oz::InputEvent>& out) { bot->step(tick, out); });
+    session.feed([this](int64_t tick, std::vector<oz::InputEvent>& out) {
+      auto t0 = std::chrono::steady_clock::now();
+      bot->step(tick, out);
+      inAutoplay += std::chrono::steady_clock::now() - t0;
+    });
     // Past the loading screen, whose art is read a few files a tick.
     for (int i = 0; i < 2000 && host->screenLabel() != "game"; ++i) session.runTick();
   }
@@ -68,6 +73,8 @@ BENCHMARK(BM_AutoplayedTicks)->Arg(100)->Arg(50)->MinTime(3);
 void BM_AutoplayedMicroGame(benchmark::State& state) {
   Autoplayed app(1, 7, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int64_t ticks = 0;
+  app.inAutoplay = {};
+  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     int before = app.bot->games();
     while (app.bot->games() == before) {
@@ -77,12 +84,13 @@ void BM_AutoplayedMicroGame(benchmark::State& state) {
   }
   state.counters["ticks"] =
       benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kAvgIterations);
+  // The autoplay's own part of the wall time (the rest is the game's ticks).
+  state.counters["autoplay%"] =
+      100.0 * std::chrono::duration<double>(app.inAutoplay).count() /
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 BENCHMARK(BM_AutoplayedMicroGame)
-    ->Args({1, 1})
-    ->Args({1, 50})
-    ->Args({3, 1})
-    ->Args({3, 50})
+    ->ArgsProduct({{1, 2, 3, 4, 23}, {1, 50}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

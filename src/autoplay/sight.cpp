@@ -33,49 +33,66 @@ bool drawsOwn(const View& v) {
   return true;  // pictures and other content of their own; a plain view's bounds are empty
 }
 
-void unite(const View& v, double alpha, Rect& out) {
-  if (!v.visible) return;
-  alpha *= v.alpha;
-  if (alpha <= 0) return;
-  if (drawsOwn(v)) out = out.united(v.concatenatedMatrix().applyRect(v.ownBounds()));
-  for (auto& c : v.children()) unite(*c, alpha, out);
+// The view's own matrix; most views are not turned, and need no sine.
+Matrix local(const View& v) {
+  if (v.rotation == 0) return {v.scaleX, 0, 0, v.scaleY, v.x, v.y};
+  return v.localMatrix();
 }
 
-// The opacity the view is drawn with, ancestors included; 0 when it or one of them is
-// hidden.
-double shownAlpha(const View& v) {
-  double a = 1;
-  for (const View* p = &v; p; p = p->parent()) {
-    if (!p->visible) return 0;
-    a *= p->alpha;
+// `m` maps v's own coordinates to the stage.
+void unite(const View& v, const Matrix& m, double alpha, Rect& out) {
+  alpha *= v.alpha;
+  if (alpha <= 0) return;
+  if (drawsOwn(v)) out = out.united(m.applyRect(v.ownBounds()));
+  for (auto& c : v.children())
+    if (c->visible) unite(*c, m * local(*c), alpha, out);
+}
+
+// Where a view is drawn, found in one walk up: its opacity with its ancestors' (0 when
+// it or one of them is hidden) and its matrix to the stage.
+struct Placement {
+  double alpha = 0;
+  Matrix toStage;
+};
+Placement placement(const View& v) {
+  Placement p;
+  p.alpha = 1;
+  for (const View* a = &v; a; a = a->parent()) {
+    if (!a->visible) return {};
+    p.alpha *= a->alpha;
+    p.toStage = local(*a) * p.toStage;
   }
-  return a;
+  return p;
+}
+
+Rect boxOf(const View& v, const Placement& p) {
+  Rect box;
+  if (p.alpha <= 0) return box;
+  if (drawsOwn(v)) box = p.toStage.applyRect(v.ownBounds());
+  for (auto& c : v.children())
+    if (c->visible) unite(*c, p.toStage * local(*c), p.alpha, box);
+  return box;
 }
 
 }  // namespace
 
 bool onScreen(const View& v) {
-  return v.onStage() && shownAlpha(v) > 0;
+  return v.onStage() && placement(v).alpha > 0;
 }
 
 Rect drawnBox(const View& v) {
-  Rect box;
-  double a = shownAlpha(v);
-  if (a <= 0) return box;
-  // The view's own alpha is in `a` already.
-  if (drawsOwn(v)) box = v.concatenatedMatrix().applyRect(v.ownBounds());
-  for (auto& c : v.children()) unite(*c, a, box);
-  return box;
+  return boxOf(v, placement(v));
 }
 
 Seen look(const View* v) {
   Seen s;
-  if (!v || !onScreen(*v)) return s;
-  s.box = drawnBox(*v);
+  if (!v || !v->onStage()) return s;
+  Placement p = placement(*v);
+  s.box = boxOf(*v, p);
   if (s.box.empty()) return s;
   s.shown = true;
   s.name = v->name;
-  s.at = v->localToGlobal({0, 0});
+  s.at = p.toStage.apply({0, 0});
   s.frame = v->currentFrame();
   s.label = v->currentLabel();
   if (auto* t = dynamic_cast<const TextField*>(v)) s.text = t->text();
