@@ -15,6 +15,7 @@ AccessLog::AccessLog(std::FILE* out) : out_(out), immediate_(::isatty(::fileno(o
       std::unique_lock lock(mu_);
       while (!stop_) {
         wake_.wait_for(lock, std::chrono::milliseconds(250));
+        drain();
         if (dirty_) {
           std::fflush(out_);
           dirty_ = false;
@@ -31,7 +32,37 @@ AccessLog::~AccessLog() {
   }
   wake_.notify_all();
   if (flusher_.joinable()) flusher_.join();
+  std::lock_guard lock(mu_);
+  drain();
   std::fflush(out_);
+}
+
+AccessLog::Shard& AccessLog::shard() {
+  thread_local const AccessLog* owner = nullptr;
+  thread_local Shard* mine = nullptr;
+  if (owner != this) {
+    std::lock_guard lock(shards_mu_);
+    shards_.push_back(std::make_unique<Shard>());
+    mine = shards_.back().get();
+    owner = this;
+  }
+  return *mine;
+}
+
+void AccessLog::drain() {
+  std::string lines;
+  std::lock_guard lock(shards_mu_);
+  for (auto& s : shards_) {
+    {
+      std::lock_guard own(s->mu);
+      lines.swap(s->lines);
+    }
+    if (!lines.empty()) {
+      std::fwrite(lines.data(), 1, lines.size(), out_);
+      dirty_ = true;
+      lines.clear();
+    }
+  }
 }
 
 void AccessLog::write(std::string_view line) {
@@ -45,6 +76,7 @@ void AccessLog::write(std::string_view line) {
 
 void AccessLog::flush() {
   std::lock_guard lock(mu_);
+  drain();
   std::fflush(out_);
   dirty_ = false;
 }
@@ -56,12 +88,23 @@ std::string timestamp() {
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm tm{};
-  ::gmtime_r(&t, &tm);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-  return buf;
+  // The date and time to the second change once a second: made once.
+  thread_local std::time_t made_for = -1;
+  thread_local char seconds[64];
+  if (t != made_for) {
+    std::tm tm{};
+    ::gmtime_r(&t, &tm);
+    std::snprintf(seconds, sizeof seconds, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    made_for = t;
+  }
+  std::string out(seconds);
+  out += '.';
+  out += static_cast<char>('0' + ms / 100);
+  out += static_cast<char>('0' + ms / 10 % 10);
+  out += static_cast<char>('0' + ms % 10);
+  out += 'Z';
+  return out;
 }
 
 }  // namespace
@@ -83,7 +126,13 @@ void AccessLog::request(std::string_view addr, std::string_view method, std::str
   line += ' ';
   line += dur;
   line += '\n';
-  write(line);
+  if (immediate_) {
+    write(line);
+    return;
+  }
+  Shard& mine = shard();
+  std::lock_guard own(mine.mu);
+  mine.lines += line;
 }
 
 void AccessLog::note(std::string_view text) {
@@ -91,7 +140,13 @@ void AccessLog::note(std::string_view text) {
   line += ' ';
   line += text;
   line += '\n';
-  write(line);
+  std::lock_guard lock(mu_);
+  drain();  // the requests before it come first
+  std::fwrite(line.data(), 1, line.size(), out_);
+  if (immediate_)
+    std::fflush(out_);
+  else
+    dirty_ = true;
 }
 
 }  // namespace oz::server

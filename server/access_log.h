@@ -5,16 +5,20 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace oz::server {
 
 class AccessLog {
  public:
-  // Lines are buffered and flushed at least every quarter second (at once
-  // when out is a terminal), so logging stays cheap under load.
+  // Lines are buffered per thread and written at least every quarter second
+  // (at once when out is a terminal), so logging stays cheap under load and
+  // threads never wait for each other to log.
   explicit AccessLog(std::FILE* out);
   ~AccessLog();
   AccessLog(const AccessLog&) = delete;
@@ -27,7 +31,14 @@ class AccessLog {
   void flush();
 
  private:
+  struct Shard {
+    std::mutex mu;
+    std::string lines;
+  };
+  Shard& shard();
   void write(std::string_view line);
+  // Writes every thread's buffered lines; the caller holds mu_.
+  void drain();
 
   std::FILE* out_;
   bool immediate_;
@@ -35,6 +46,8 @@ class AccessLog {
   std::condition_variable wake_;
   bool stop_ = false;
   bool dirty_ = false;
+  std::mutex shards_mu_;
+  std::vector<std::unique_ptr<Shard>> shards_;
   std::thread flusher_;
 };
 

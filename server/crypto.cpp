@@ -17,6 +17,7 @@ bool crypto_init() {
 }
 
 std::optional<HashCost> parse_hash_cost(std::string_view text) {
+  if (text == "standard") return HashCost::Standard;
   if (text == "interactive") return HashCost::Interactive;
   if (text == "moderate") return HashCost::Moderate;
   if (text == "test") return HashCost::Test;
@@ -26,6 +27,10 @@ std::optional<HashCost> parse_hash_cost(std::string_view text) {
 PasswordHasher::PasswordHasher(HashCost cost, int parallel)
     : slots_(std::max(1, std::min(parallel, 64))) {
   switch (cost) {
+    case HashCost::Standard:
+      opslimit_ = 2;
+      memlimit_ = 19u << 20;
+      break;
     case HashCost::Interactive:
       opslimit_ = crypto_pwhash_OPSLIMIT_INTERACTIVE;
       memlimit_ = crypto_pwhash_MEMLIMIT_INTERACTIVE;
@@ -44,19 +49,30 @@ PasswordHasher::PasswordHasher(HashCost cost, int parallel)
 std::string PasswordHasher::hash(std::string_view password) {
   char out[crypto_pwhash_STRBYTES];
   slots_.acquire();
+  const auto start = std::chrono::steady_clock::now();
   const int rc = crypto_pwhash_str_alg(out, password.data(), password.size(), opslimit_, memlimit_,
                                        crypto_pwhash_ALG_ARGON2ID13);
   slots_.release();
   if (rc != 0) return {};
+  measured(std::chrono::steady_clock::now() - start);
   return std::string(out);
 }
 
 bool PasswordHasher::verify(const std::string& encoded, std::string_view password) {
   if (encoded.empty() || encoded.size() >= crypto_pwhash_STRBYTES) return false;
   slots_.acquire();
+  const auto start = std::chrono::steady_clock::now();
   const bool ok = crypto_pwhash_str_verify(encoded.c_str(), password.data(), password.size()) == 0;
   slots_.release();
+  measured(std::chrono::steady_clock::now() - start);
   return ok;
+}
+
+void PasswordHasher::measured(std::chrono::steady_clock::duration took) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(took).count();
+  // Races between threads lose a sample now and then, which is harmless.
+  const std::int64_t old = typical_ns_.load(std::memory_order_relaxed);
+  typical_ns_.store(old == 0 ? ns : old + (ns - old) / 8, std::memory_order_relaxed);
 }
 
 bool PasswordHasher::needs_rehash(const std::string& encoded) const {
@@ -109,6 +125,66 @@ std::optional<Secret> Secret::load_or_create(const std::string& path, std::strin
     return std::nullopt;
   }
   return s;
+}
+
+std::size_t DigestHash::operator()(const Digest& d) const noexcept {
+  std::size_t h;
+  std::memcpy(&h, d.data(), sizeof h);  // already uniformly random
+  return h;
+}
+
+CheckCache::CheckCache(std::size_t max_entries, std::chrono::seconds keep)
+    : max_(max_entries), keep_(keep) {
+  randombytes_buf(key_.data(), key_.size());
+}
+
+Digest CheckCache::key_of(std::int64_t account, std::string_view encoded,
+                          std::string_view password) const {
+  crypto_generichash_state st;
+  crypto_generichash_init(&st, key_.data(), key_.size(), sizeof(Digest));
+  const auto feed = [&](const void* p, std::size_t n) {
+    crypto_generichash_update(&st, static_cast<const unsigned char*>(p), n);
+  };
+  // Lengths first, so no two inputs run together into the same bytes.
+  const std::uint64_t id = static_cast<std::uint64_t>(account), n = encoded.size();
+  feed(&id, sizeof id);
+  feed(&n, sizeof n);
+  feed(encoded.data(), encoded.size());
+  feed(password.data(), password.size());
+  Digest out{};
+  crypto_generichash_final(&st, out.data(), out.size());
+  return out;
+}
+
+bool CheckCache::contains(std::int64_t account, std::string_view encoded, std::string_view password,
+                          Clock::time_point now) {
+  if (max_ == 0) return false;
+  const Digest k = key_of(account, encoded, password);
+  std::lock_guard lock(mu_);
+  const auto it = until_.find(k);
+  return it != until_.end() && now < it->second;
+}
+
+void CheckCache::remember(std::int64_t account, std::string_view encoded, std::string_view password,
+                          Clock::time_point now) {
+  if (max_ == 0) return;
+  const Digest k = key_of(account, encoded, password);
+  std::lock_guard lock(mu_);
+  const auto [it, added] = until_.insert_or_assign(k, now + keep_);
+  if (added) order_.push_back(k);
+  // order_ holds each key once, oldest first: drop past the count, and any
+  // that have run out.
+  while (!order_.empty()) {
+    const auto front = until_.find(order_.front());
+    if (front->second > now && until_.size() <= max_) break;
+    until_.erase(front);
+    order_.pop_front();
+  }
+}
+
+std::size_t CheckCache::size() {
+  std::lock_guard lock(mu_);
+  return until_.size();
 }
 
 Digest Secret::mac(std::string_view text) const {

@@ -1,21 +1,22 @@
 // The HTTP(S) front: "/scoreSave.php" for the game's services and, when a
-// web root is given, the browser build's files.
+// web root is given, the browser build's files. Event-driven: one event loop
+// per network thread, every connection a coroutine, so idle and slow
+// connections cost memory, not threads. Store work and password hashing run
+// on their own worker threads, never on a network thread.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace httplib {
-class Server;
-}
+#include "server/scores.h"
 
 namespace oz::server {
 
 class AccessLog;
-class ScoreService;
 
 struct HttpConfig {
   std::string host = "127.0.0.1";
@@ -23,10 +24,29 @@ struct HttpConfig {
   std::string web_root;
   std::string cert;
   std::string key;
-  int threads = 64;
+  int threads = 0;       // network threads (one event loop each); 0: one per usable processor
+  int hash_threads = 0;  // password hashing threads; 0: one per usable processor
+  int hash_queue = 0;    // password checks waiting at most; 0: 8 per hashing thread
+  int max_connections = 16384;
+  std::chrono::seconds request_timeout{5};  // for a request's whole head and body
+  std::chrono::seconds idle_timeout{30};    // for the next request on a kept-alive connection
 };
 
 inline constexpr std::size_t kMaxTarget = 8192;
+inline constexpr std::size_t kMaxHead = 16 * 1024;  // request line and header fields together
+inline constexpr std::size_t kMaxBody = 8 * 1024;
+// Queued password work not started within this is answered "busy".
+inline constexpr std::chrono::milliseconds kMaxHashWait{500};
+
+// The processors this process may run on.
+int usable_processors();
+
+// %XX decoded; a "%" not followed by two hex digits stays as it is; "+" is a
+// blank when plus_is_space (query strings).
+std::string percent_decode(std::string_view text, bool plus_is_space);
+// "a=1&b=2": split at "&", each at its first "=" (none: an empty value),
+// both sides decoded; empty pieces and empty names are skipped.
+Params parse_query(std::string_view query);
 
 // The MIME type of a served file, by its extension.
 std::string_view mime_type(const std::filesystem::path& file);
@@ -42,23 +62,21 @@ class HttpServer {
   HttpServer(ScoreService& service, AccessLog& log, HttpConfig config);
   ~HttpServer();
 
-  // Binds the listening socket; false with err set on failure.
+  // Binds the listening socket (exclusively: a port in use is an error);
+  // false with err set on failure.
   bool bind(std::string& err);
-  int port() const { return port_; }
+  int port() const;
   bool https() const { return !config_.cert.empty(); }
-  // Serves until stop(); in-flight requests finish first.
+  const HttpConfig& config() const { return config_; }
+  // Serves until stop(); requests under way finish first.
   void run();
+  // From any thread.
   void stop();
 
  private:
-  void routes();
-
-  ScoreService& service_;
-  AccessLog& log_;
+  struct Impl;
   HttpConfig config_;
-  std::filesystem::path root_;
-  std::unique_ptr<httplib::Server> http_;
-  int port_ = 0;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace oz::server

@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // At most this many hashes at once, whoever calls.
+  opts.service.hash_parallel =
+      opts.http.hash_threads > 0 ? opts.http.hash_threads : usable_processors();
   auto service = ScoreService::open(opts.db, opts.secret, opts.service, err);
   if (!service) {
     std::fprintf(stderr, "ozzel-scores: %s\n", err.c_str());
@@ -89,15 +92,11 @@ int main(int argc, char** argv) {
   std::thread waiter([&] {
     int sig = 0;
     sigwait(&stop_signals, &sig);
-    // A stop that lands before the listener runs is lost: repeat it.
-    while (!done) {
-      http.stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!done) http.stop();
   });
   http.run();
   done = true;
-  // Stopped without a signal (the listener failed): release the waiter.
+  // Stopped without a signal: release the waiter.
   pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
   log.note("ozzel-scores stopped");

@@ -32,12 +32,26 @@ at /scoreSave.php, and optionally the browser build's files.
                          (default: the database's name + ".secret")
   --web-root DIR         serve the files of DIR (the browser build)
   --cert FILE --key FILE serve HTTPS with this certificate and private key
-  --threads N            request threads (default 64); each open connection
-                         holds one while it is kept alive
-  --hash-cost COST       Argon2id cost of new password hashes: interactive
-                         (default), moderate, or test (minimum, for tests only)
-  --max-failures N       failed sign-ins per client address and window before
-                         refusing with 429 (default 10; 0 for no limit)
+  --threads N            network threads, one event loop each (default: one
+                         per usable processor)
+  --max-connections N    open connections at most; past it the longest idle
+                         one is closed (default 16384)
+  --request-timeout SECONDS
+                         time for a request's whole head and body (default 5)
+  --idle-timeout SECONDS time a kept-alive connection may wait for its next
+                         request (default 30)
+  --hash-cost COST       Argon2id cost of new password hashes: standard
+                         (default; m = 19 MiB, t = 2, p = 1), interactive,
+                         moderate, or test (minimum, for tests only)
+  --hash-threads N       password hashing threads (default: one per usable
+                         processor)
+  --hash-queue N         password checks waiting at most; past it a request
+                         is answered 503 at once (default 8 per hash thread)
+  --max-account-failures N
+                         failed sign-ins per client address and account and
+                         window before refusing (default 10; 0 for no limit)
+  --max-failures N       failed sign-ins per client address and window, all
+                         accounts together (default 100; 0 for no limit)
   --max-creations N      accounts created per client address and window
                          (default 10; 0 for no limit)
   --limit-window SECONDS length of that window (default 900)
@@ -97,15 +111,28 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
     } else if (a == "--key") {
       if (!value(o.http.key)) return false;
     } else if (a == "--threads") {
-      if (!number(o.http.threads, 1, 4096)) return false;
+      if (!number(o.http.threads, 1, 1024)) return false;
+    } else if (a == "--max-connections") {
+      if (!number(o.http.max_connections, 1, 1'000'000)) return false;
+    } else if (a == "--request-timeout" || a == "--idle-timeout") {
+      int s = 0;
+      if (!number(s, 1, 3600)) return false;
+      (a == "--request-timeout" ? o.http.request_timeout : o.http.idle_timeout) =
+          std::chrono::seconds(s);
     } else if (a == "--hash-cost") {
       if (!value(v)) return false;
       const auto c = parse_hash_cost(v);
       if (!c) {
-        err = "--hash-cost is interactive, moderate or test";
+        err = "--hash-cost is standard, interactive, moderate or test";
         return false;
       }
       o.service.hash_cost = *c;
+    } else if (a == "--hash-threads") {
+      if (!number(o.http.hash_threads, 1, 256)) return false;
+    } else if (a == "--hash-queue") {
+      if (!number(o.http.hash_queue, 1, 100'000)) return false;
+    } else if (a == "--max-account-failures") {
+      if (!number(o.service.max_account_failures, 0, 1'000'000)) return false;
     } else if (a == "--max-failures") {
       if (!number(o.service.max_failures, 0, 1'000'000)) return false;
     } else if (a == "--max-creations") {

@@ -1,5 +1,13 @@
-// Per-address limits on failed sign-ins and on account creations, counted in
-// fixed windows. A limit of 0 means no limit.
+// Limits on failed sign-ins and on account creations, counted in fixed
+// windows. Failed sign-ins are limited per client address and account, and
+// more loosely per address alone, so that a guesser locked out of one
+// account does not lock out everyone else behind the same address. A limit
+// of 0 means no limit.
+//
+// A sign-in counts as failed from the moment it starts: begin_sign_in()
+// counts it (or refuses it) in one step, and a sign-in that turns out right
+// takes its count back. So many guesses sent at once cannot all slip in
+// before the first failure is counted.
 #pragma once
 
 #include <chrono>
@@ -14,9 +22,20 @@ class RateLimiter {
  public:
   using Clock = std::chrono::steady_clock;
 
-  RateLimiter(int max_failures, int max_creations, std::chrono::seconds window);
+  RateLimiter(int max_account_failures, int max_address_failures, int max_creations,
+              std::chrono::seconds window);
+  // Limits per address only.
+  RateLimiter(int max_address_failures, int max_creations, std::chrono::seconds window)
+      : RateLimiter(0, max_address_failures, max_creations, window) {}
 
-  // True once the address has used up its failures in the current window.
+  // Counts a failed sign-in of account from addr in advance; false (and
+  // nothing counted) when the pair or the address has used up its failures.
+  bool begin_sign_in(std::string_view addr, std::string_view account,
+                     Clock::time_point now = Clock::now());
+  // The sign-in begun at `began` was right, or was never checked: its count
+  // is taken back (unless its window has ended since).
+  void refund(std::string_view addr, std::string_view account, Clock::time_point began);
+  // The address alone: its ceiling reached; one more failure counted.
   bool failures_exceeded(std::string_view addr, Clock::time_point now = Clock::now());
   void add_failure(std::string_view addr, Clock::time_point now = Clock::now());
   // Counts one creation; false (and nothing counted) when the limit is reached.
@@ -28,13 +47,18 @@ class RateLimiter {
     int failures = 0;
     int creations = 0;
   };
-  Window& window(std::string_view addr, Clock::time_point now);
+  Window& window(std::unordered_map<std::string, Window>& map, std::string key,
+                 Clock::time_point now);
+  void sweep(Clock::time_point now);
+  static std::string pair_key(std::string_view addr, std::string_view account);
 
-  const int max_failures_;
+  const int max_pair_;
+  const int max_addr_;
   const int max_creations_;
   const Clock::duration length_;
   std::mutex mu_;
   std::unordered_map<std::string, Window> by_addr_;
+  std::unordered_map<std::string, Window> by_pair_;
   Clock::time_point last_sweep_{};
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,11 +34,39 @@ struct Reply {
 };
 
 struct ServiceConfig {
-  HashCost hash_cost = HashCost::Interactive;
+  HashCost hash_cost = HashCost::Standard;
   int hash_parallel = 4;
-  int max_failures = 10;
+  int max_account_failures = 10;  // per client address and account
+  int max_failures = 100;         // per client address
   int max_creations = 10;
   std::chrono::seconds limit_window{900};
+  std::size_t check_cache = 100000;  // successful checks remembered
+  std::chrono::seconds check_cache_time{3600};
+};
+
+// A password hash or check that a request needs before it can be answered:
+// tens of milliseconds of one processor, so the caller may run it elsewhere.
+struct PasswordWork {
+  std::string password;
+  std::string encoded;  // the hash to check against; empty: none
+  bool make = false;    // make a new hash (after a right check: the stronger one)
+  // Filled in by ScoreService::run.
+  bool ran = false;  // false: never run (the server was too busy)
+  bool verified = false;
+  std::string made;  // the new hash; empty when not asked for or out of memory
+};
+
+// What a request comes to: its reply, or password work to run (ScoreService::run,
+// anywhere) and then finish (where the store may be used), which gives the reply.
+struct Step {
+  Step() = default;
+  Step(Reply r, std::chrono::nanoseconds wait = {}) : reply(std::move(r)), delay(wait) {}
+
+  Reply reply;
+  // Answer no sooner: a locked-out sign-in takes as long as a wrong one.
+  std::chrono::nanoseconds delay{0};
+  std::shared_ptr<PasswordWork> work;
+  std::function<Reply(const PasswordWork&)> finish;
 };
 
 // Rows in a high-score reply.
@@ -51,22 +80,51 @@ class ScoreService {
                                             const std::string& secret_path,
                                             const ServiceConfig& config, std::string& err);
 
+  // The whole request on the caller's thread, password work included.
   Reply handle(const Params& params, std::string_view client);
+
+  // True when the request is answered from memory alone, in microseconds and
+  // without waiting for a lock held across a disk write: fit for a network
+  // thread. Others may block on the store or need password work.
+  bool answered_from_memory(const Params& params) const;
+  // The request up to its password work, if any; blocks on the store.
+  Step begin(const Params& params, std::string_view client);
+  // The password work alone: no lock, no store.
+  void run(PasswordWork& work);
+  // The reply to a request refused for lack of room (503), as its service
+  // words refusals.
+  static Reply busy(const Params& params);
 
   std::size_t account_count() const;
 
  private:
+  enum class Checked { Busy, Wrong, Right };
+  using CheckDone = std::function<Reply(Checked, const std::string& new_hash)>;
+
   ScoreService(std::unique_ptr<Store> store, Secret secret, const ServiceConfig& config);
 
-  Reply answer(const Params& params, std::string_view client);
+  Step answer(const Params& params, std::string_view client);
   Reply upload(const Params& p);
-  Reply login(const Params& p, std::string_view client);
-  Reply create(const Params& p, std::string_view client);
+  Step login(const Params& p, std::string_view client);
+  Step create(const Params& p, std::string_view client);
   Reply table(const Params& p);
-  Reply check(const Params& p, std::string_view client);
+  Step check(const Params& p, std::string_view client);
   Reply run_started(const Params& p);
   Reply facebook(const Params& p, std::string_view client);
   Reply friends(const Params& p);
+
+  // A check of password against hash for account: at once when a recent
+  // check succeeded, else as password work. done gives the reply.
+  Step check_password(std::int64_t account, const std::string& hash, std::string_view password,
+                      CheckDone done);
+  // The account a checked name (NFC) stands for; raw is the name as sent,
+  // which finds an account stored before names were normalised. The caller
+  // holds a lock.
+  std::optional<RankIndex::Slot> find_account(std::string_view name, std::string_view raw) const;
+  // True when a new name would look like an existing account's (other than
+  // `self`); the caller holds write_mu_.
+  bool looks_taken(std::string_view name, std::optional<RankIndex::Slot> self = std::nullopt) const;
+  void add_skeleton(std::string_view name, int delta);
 
   // "best-level-records" of an account; the caller holds write_mu_.
   std::string account_record(RankIndex::Slot slot);
@@ -77,10 +135,6 @@ class ScoreService {
   // the caller holds index_mu_ exclusively.
   void refresh_tables(std::initializer_list<int> levels);
   std::string rows_text(const std::vector<RankIndex::Slot>& slots) const;
-
-  struct DigestHash {
-    std::size_t operator()(const Digest& d) const noexcept;
-  };
 
   // write_mu_ serialises every use of the store and every change of the
   // index; index_mu_ lets table reads run alongside, blocked only while a
@@ -93,8 +147,16 @@ class ScoreService {
   std::string top_all_;
   std::array<std::string, kMaxLevel + 1> top_at_level_;
 
+  // Confusable skeletons of all names, with how many accounts have each.
+  std::unordered_map<std::string, int> skeletons_;
+  // Account checks written lately (account, installation, version), so that
+  // a player's check at every game start need not write and sync the store
+  // when nothing has changed but the sign-in time. Under write_mu_.
+  std::unordered_map<std::string, std::chrono::steady_clock::time_point> recent_checks_;
+
   Secret secret_;
   PasswordHasher hasher_;
+  CheckCache checked_;
   RateLimiter limiter_;
 };
 

@@ -1,8 +1,14 @@
 #include "server/text.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uspoof.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace oz::server {
 namespace {
@@ -45,7 +51,35 @@ bool invisible(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
          (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
          (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE ||
-         (c >= 0xE0000 && c <= 0xE007F);
+         (c >= 0xE0000 && c <= 0xE007F) ||
+         // Other default-ignorable ones (Hangul fillers, Mongolian selectors...),
+         // but not the variation selectors emoji are written with.
+         (u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
+          !(c >= 0xFE00 && c <= 0xFE0F) && !(c >= 0xE0100 && c <= 0xE01EF));
+}
+
+bool white_space(char32_t c) {
+  return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
+
+// Draws something a player can see on its own.
+bool visible(char32_t c) {
+  if (white_space(c) || invisible(c) || c == 0x2800) return false;  // U+2800: a blank Braille cell
+  switch (u_charType(static_cast<UChar32>(c))) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_SURROGATE:
+    case U_PRIVATE_USE_CHAR:
+    case U_UNASSIGNED:
+    case U_SPACE_SEPARATOR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+      return false;
+    default:
+      return true;
+  }
 }
 
 bool is_digit(char c) {
@@ -68,15 +102,61 @@ std::optional<std::size_t> utf8_length(std::string_view text) {
 
 bool valid_name(std::string_view name) {
   if (name.empty() || name.size() > kMaxNameChars * 4) return false;
-  if (name.front() == ' ' || name.back() == ' ') return false;
   std::size_t n = 0;
+  bool seen = false;
+  char32_t last = 0;
   for (std::size_t i = 0; i < name.size();) {
     const auto c = next_code_point(name, i);
     if (!c || invisible(*c)) return false;
     if (*c == '-' || *c == '_' || *c == '|' || *c == ',') return false;
+    if (n == 0 && white_space(*c)) return false;
+    seen = seen || visible(*c);
+    last = *c;
     ++n;
   }
-  return n >= 1 && n <= kMaxNameChars;
+  return seen && !white_space(last) && n <= kMaxNameChars;
+}
+
+std::optional<std::string> normalize_name(std::string_view name) {
+  if (!utf8_length(name)) return std::nullopt;
+  bool ascii = true;
+  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return std::string(name);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const icu::UnicodeString in = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+  if (nfc->isNormalized(in, status) && U_SUCCESS(status)) return std::string(name);
+  status = U_ZERO_ERROR;
+  const icu::UnicodeString out = nfc->normalize(in, status);
+  if (U_FAILURE(status)) return std::nullopt;
+  std::string text;
+  out.toUTF8String(text);
+  return text;
+}
+
+std::string name_skeleton(std::string_view name) {
+  // The checker is safe to share between threads once made.
+  static const auto checker = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* sc = uspoof_open(&status);
+    if (U_FAILURE(status)) sc = nullptr;
+    return std::unique_ptr<USpoofChecker, void (*)(USpoofChecker*)>(sc, uspoof_close);
+  }();
+  if (!checker) return std::string(name);
+  char buf[512];
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = uspoof_getSkeletonUTF8(
+      checker.get(), 0, name.data(), static_cast<int32_t>(name.size()), buf, sizeof buf, &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    std::string big(static_cast<std::size_t>(n), '\0');
+    status = U_ZERO_ERROR;
+    uspoof_getSkeletonUTF8(checker.get(), 0, name.data(), static_cast<int32_t>(name.size()),
+                           big.data(), n, &status);
+    return U_SUCCESS(status) ? big : std::string(name);
+  }
+  return U_SUCCESS(status) ? std::string(buf, static_cast<std::size_t>(n)) : std::string(name);
 }
 
 bool valid_password(std::string_view password) {

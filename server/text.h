@@ -17,9 +17,18 @@ inline constexpr std::size_t kMaxNameChars = 20;
 inline constexpr std::size_t kMaxPasswordChars = 64;
 
 // Names: 1 to 20 printable characters (UTF-8), none of the protocol's
-// separators, no control or invisible formatting characters, and no blank at
-// either end (so "bob" and "bob " cannot be told apart by a player).
+// separators, no control or invisible formatting characters, no white space
+// of any kind at either end (so "bob" and "bob " cannot be told apart by a
+// player), and at least one character that draws something.
 bool valid_name(std::string_view name);
+
+// The form a name is stored and compared in: Unicode NFC, so "café" typed
+// composed or decomposed is one name. nullopt when the bytes are not UTF-8.
+std::optional<std::string> normalize_name(std::string_view name);
+
+// The name's confusable skeleton (Unicode TS 39): names that look alike
+// ("bob" with a Latin or a Cyrillic "o", "rn" and "m") share one.
+std::string name_skeleton(std::string_view name);
 
 // Passwords: 1 to 64 characters of valid UTF-8, no NUL.
 bool valid_password(std::string_view password);

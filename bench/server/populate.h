@@ -13,7 +13,7 @@ struct Population {
   std::int64_t accounts = 100000;
   int records_each = 10;           // micro-game records per account
   std::string password = "bench";  // every account's password
-  std::string hash_cost = "interactive";
+  std::string hash_cost = "standard";
   std::uint32_t seed = 1;
 };
 

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
       std::fprintf(
           stderr,
           "usage: ozzel-scores-populate --db FILE [--accounts N] [--records N] [--password PW] "
-          "[--hash-cost interactive|moderate|test] [--seed N]\n");
+          "[--hash-cost standard|interactive|moderate|test] [--seed N]\n");
       return 2;
     }
   }

@@ -10,10 +10,12 @@
 #include "autoplay/autoplay.h"
 #include "host/assets.h"
 #include "host/mainstage.h"
+#include "platform/file_store.h"
 #include "platform/file_video.h"
 #include "platform/http_curl.h"
 #include "platform/options.h"
 #include "platform/run.h"
+#include "platform/secret_store.h"
 #include "platform/settings.h"
 #include "tools/bouton.h"
 
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
       break;
   }
   const oz::platform::Options& options = parsed.options;
+  if (std::string clash = oz::platform::checkFiles(options); !clash.empty()) {
+    std::fprintf(stderr, "ozzel-fiesta: %s\n", clash.c_str());
+    return 2;
+  }
   std::string assets = oz::host::assetDir();
   if (!std::filesystem::is_directory(assets + "/art")) {
     std::fprintf(
@@ -57,6 +63,15 @@ int main(int argc, char** argv) {
   oz::platform::FileVideoPlayer video(assets);
   if (options.headless) http.setWaitPerPoll(1000 / 30);
   oz::tools::install();
+  // The local save. A headless run keeps it in memory unless it is given a folder, so
+  // tests and tools never touch the player's own record; only a window remembers a
+  // password, through the Secret Service.
+  std::unique_ptr<oz::KeyValueStore> store;
+  std::unique_ptr<oz::SecretStore> secrets;
+  if (!options.headless || !options.dataDir.empty())
+    store = std::make_unique<oz::platform::FileStore>(oz::platform::dataDirOf(options),
+                                                      "ozzelFiesta36");
+  if (!options.headless) secrets = std::make_unique<oz::platform::LibsecretStore>();
   oz::platform::MakeInputSource autoplay;
   if (options.autoplay) {
     autoplay = [skill = *options.autoplay, window = !options.headless](
@@ -79,6 +94,8 @@ int main(int argc, char** argv) {
         cfg.http = &http;
         cfg.video = &video;
         cfg.audio = audio;
+        cfg.store = store.get();
+        cfg.secrets = secrets.get();
         cfg.noTutorial = options.headless && options.replayFile.empty() && !options.autoplay;
         if (options.train) {
           cfg.trainGame = options.train->game;

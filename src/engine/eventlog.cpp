@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace oz {
 
@@ -36,112 +37,38 @@ size_t utf8Length(std::string_view s, size_t i) {
   return n;
 }
 
+// Every byte that starts no valid sequence becomes U+FFFD on its own, so the line stays
+// valid JSON and a stray byte costs one replacement, wherever it stands.
+std::string validUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    size_t n = utf8Length(s, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(s, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
 }  // namespace
-
-// ---- Values ----
-
-LogValue::LogValue(const std::vector<std::string>& list) {
-  ArrayBox box;
-  box.items.reserve(list.size());
-  for (const auto& s : list) box.items.emplace_back(s);
-  v_ = std::move(box);
-}
-
-LogValue LogValue::array(Array items) {
-  LogValue v;
-  v.v_ = ArrayBox{std::move(items)};
-  return v;
-}
-
-LogValue LogValue::object(Object fields) {
-  LogValue v;
-  v.v_ = ObjectBox{std::move(fields)};
-  return v;
-}
-
-void LogValue::appendJson(std::string& out) const {
-  struct Visitor {
-    std::string& out;
-    void operator()(std::nullptr_t) { out += "null"; }
-    void operator()(bool b) { out += b ? "true" : "false"; }
-    void operator()(int64_t i) { out += std::to_string(i); }
-    void operator()(uint64_t u) { out += std::to_string(u); }
-    void operator()(double d) { EventLog::appendNumber(out, d); }
-    void operator()(const std::string& s) { EventLog::appendString(out, s); }
-    void operator()(const ArrayBox& a) {
-      out += '[';
-      for (size_t i = 0; i < a.items.size(); ++i) {
-        if (i) out += ',';
-        a.items[i].appendJson(out);
-      }
-      out += ']';
-    }
-    void operator()(const ObjectBox& o) {
-      out += '{';
-      for (size_t i = 0; i < o.fields.size(); ++i) {
-        if (i) out += ',';
-        EventLog::appendString(out, o.fields[i].first);
-        out += ':';
-        o.fields[i].second.appendJson(out);
-      }
-      out += '}';
-    }
-  };
-  std::visit(Visitor{out}, v_);
-}
 
 // ---- JSON text ----
 
 void EventLog::appendString(std::string& out, std::string_view s) {
-  static const char* hex = "0123456789abcdef";
-  out += '"';
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      size_t n = utf8Length(s, i);
-      if (n == 0) {
-        out += "\xEF\xBF\xBD";  // a stray byte becomes U+FFFD so the line stays valid JSON
-        ++i;
-      } else {
-        out.append(s, i, n);
-        i += n;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-    ++i;
+  std::string text =
+      LogValue(validUtf8(s)).dump(-1, ' ', false, LogValue::error_handler_t::replace);
+  // nlohmann leaves DEL as it is; the log has always escaped it with the other controls.
+  for (char c : text) {
+    if (c == '\x7f')
+      out += "\\u007f";
+    else
+      out += c;
   }
-  out += '"';
 }
 
 void EventLog::appendNumber(std::string& out, double d) {
@@ -154,23 +81,59 @@ void EventLog::appendNumber(std::string& out, double d) {
     out += std::to_string(static_cast<int64_t>(d));
     return;
   }
+  // The shortest text that reads back exactly (nlohmann's Grisu2 is sometimes a digit
+  // longer, and the log's numbers have always been the shortest).
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d);  // shortest text that reads back exactly
+  auto r = std::to_chars(buf, buf + sizeof buf, d);
   out.append(buf, r.ptr);
 }
 
-std::string EventLog::line(int64_t tick, std::string_view ev, const LogFields& fields) {
-  std::string s = "{\"tick\":";
-  s += std::to_string(tick);
-  s += ",\"ev\":";
-  appendString(s, ev);
-  for (const auto& [name, value] : fields) {
-    s += ',';
-    appendString(s, name);
-    s += ':';
-    value.appendJson(s);
+void EventLog::appendJson(std::string& out, const LogValue& v) {
+  switch (v.type()) {
+    case LogValue::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [name, value] : v.items()) {
+        if (!first) out += ',';
+        first = false;
+        appendString(out, name);
+        out += ':';
+        appendJson(out, value);
+      }
+      out += '}';
+      break;
+    }
+    case LogValue::value_t::array: {
+      out += '[';
+      for (size_t i = 0; i < v.size(); ++i) {
+        if (i) out += ',';
+        appendJson(out, v[i]);
+      }
+      out += ']';
+      break;
+    }
+    case LogValue::value_t::number_float:
+      appendNumber(out, v.get<double>());
+      break;
+    case LogValue::value_t::string:
+      appendString(out, v.get_ref<const std::string&>());
+      break;
+    case LogValue::value_t::discarded:
+      out += "null";
+      break;
+    default:  // null, booleans and integers: nlohmann's text is the log's
+      out += v.dump();
   }
-  s += '}';
+}
+
+std::string EventLog::line(int64_t tick, std::string_view ev, const LogFields& fields) {
+  LogValue obj = LogValue::object();
+  obj["tick"] = tick;
+  obj["ev"] = ev;
+  for (const auto& [name, value] : fields)
+    if (!obj.contains(name)) obj[name] = value;
+  std::string s;
+  appendJson(s, obj);
   return s;
 }
 
@@ -182,21 +145,31 @@ EventLog::~EventLog() {
 
 bool EventLog::open(const std::string& path) {
   close();
+  errno_ = 0;
   file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) errno_ = errno ? errno : EIO;
   return file_ != nullptr;
 }
 
-void EventLog::close() {
-  if (file_) std::fclose(file_);
+bool EventLog::close() {
+  if (!file_) return !failed();
+  if (std::fclose(file_) != 0 && !errno_) errno_ = errno ? errno : EIO;
   file_ = nullptr;
+  return !failed();
+}
+
+std::string EventLog::error() const {
+  return errno_ ? std::strerror(errno_) : "";
 }
 
 void EventLog::write(int64_t tick, std::string_view ev, const LogFields& fields) {
-  if (!file_) return;
+  if (!file_ || failed()) return;
   std::string s = line(tick, ev, fields);
   s += '\n';
-  std::fwrite(s.data(), 1, s.size(), file_);
-  std::fflush(file_);  // readers follow the file while the game runs, and crashes lose nothing
+  // Flushed at once: readers follow the file while the game runs, and crashes lose
+  // nothing. After a failure the log stops rather than go on with a hole in it.
+  if (std::fwrite(s.data(), 1, s.size(), file_) != s.size() || std::fflush(file_) != 0)
+    errno_ = errno ? errno : EIO;
 }
 
 EventLog& eventLog() {

@@ -107,7 +107,14 @@ void CurlHttpClient::poll() {
         long code = 0;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &code);
         res.status = static_cast<int>(code);
-        res.body = std::move(it->second->body);
+        // Every service answers 200; a redirect, an error page or a proxy's reply is no
+        // answer of the score server, so it fails the way a broken connection does.
+        if (code != 200) {
+          res.networkError = true;
+          res.error = "HTTP status " + std::to_string(code);
+        } else {
+          res.body = std::move(it->second->body);
+        }
       }
       finished.emplace_back(std::move(it->second->done), std::move(res));
       curl_multi_remove_handle(multi, it->second->easy);

@@ -1,10 +1,14 @@
 #include "platform/options.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <set>
+
+#include "platform/files.h"
 
 namespace oz::platform {
 
@@ -41,8 +45,16 @@ bool parseTrain(const std::string& s, TrainStart& out) {
   return true;
 }
 
-// Accepts http(s)://host[...]; the stored form has no trailing "/".
-bool parseServerImpl(const std::string& s, std::string& out) {
+bool hostChar(unsigned char c) {
+  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c >= 0x80;
+}
+
+// Accepts http(s)://host[:port][/path]; the stored form has no trailing "/".
+bool parseServerImpl(const std::string& s, std::string& out, std::string& why) {
+  auto no = [&](std::string reason) {
+    why = std::move(reason);
+    return false;
+  };
   std::string l = lower(s);
   size_t start;
   if (l.rfind("https://", 0) == 0)
@@ -50,12 +62,42 @@ bool parseServerImpl(const std::string& s, std::string& out) {
   else if (l.rfind("http://", 0) == 0)
     start = 7;
   else
-    return false;
+    return no("is not an http:// or https:// address");
   for (unsigned char c : s)
-    if (c <= 0x20 || c == 0x7F) return false;
+    if (c <= 0x20 || c == 0x7F) return no("holds a blank or a control character");
+  if (s.find_first_of("?#", start) != std::string::npos)
+    return no("holds a query or a fragment (give the base address only)");
   std::string u = s;
   while (u.size() > start && u.back() == '/') u.pop_back();
-  if (u.size() <= start || u[start] == '/') return false;  // no host
+  std::string authority = u.substr(start, u.find('/', start) - start);
+  if (authority.empty()) return no("has no host");
+  if (authority.find('@') != std::string::npos) return no("holds a user name or password");
+
+  std::string host, port;
+  bool hasPort = false;
+  if (authority[0] == '[') {
+    size_t close = authority.find(']');
+    if (close == std::string::npos) return no("has an unclosed '[' in its host");
+    host = authority.substr(1, close - 1);
+    in6_addr a6;
+    if (inet_pton(AF_INET6, host.c_str(), &a6) != 1)
+      return no("has a bad IPv6 host '" + host + "'");
+    std::string rest = authority.substr(close + 1);
+    if (!rest.empty() && rest[0] != ':') return no("has '" + rest + "' after its IPv6 host");
+    hasPort = !rest.empty();
+    if (hasPort) port = rest.substr(1);
+  } else {
+    size_t colon = authority.find(':');
+    host = authority.substr(0, colon);
+    hasPort = colon != std::string::npos;
+    if (hasPort) port = authority.substr(colon + 1);
+    if (host.empty()) return no("has no host");
+    if (!std::all_of(host.begin(), host.end(), [](unsigned char c) { return hostChar(c); }))
+      return no("has a bad host '" + host + "'");
+  }
+  int p = 0;
+  if (hasPort && (!parseWhole(port, p) || p < 1 || p > 65535))
+    return no("has a bad port '" + port + "' (1 to 65535)");
   out = u;
   return true;
 }
@@ -155,8 +197,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!endsWithPng(v)) return fail("--screenshot: '" + v + "' does not end in .png");
       o.screenshotFile = v;
     } else if (name == "--server") {
-      if (!parseServerImpl(v, o.serverUrl))
-        return fail("--server: '" + v + "' is not an http:// or https:// address");
+      std::string why;
+      if (!parseServerImpl(v, o.serverUrl, why)) return fail("--server: '" + v + "' " + why);
     } else if (name == "--data-dir") {
       o.dataDir = v;
     } else if (name == "--platform") {
@@ -183,8 +225,6 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     return fail("--headless needs --frames N or --replay FILE to know when to stop");
   if (o.autoplay && !o.replayFile.empty())
     return fail("--autoplay and --replay both give the input: choose one");
-  if (!o.recordFile.empty() && o.recordFile == o.replayFile)
-    return fail("--record and --replay name the same file");
   return res;
 }
 
@@ -223,8 +263,47 @@ std::string usageText() {
          "In the window, F11 toggles fullscreen and Escape is the back key.\n";
 }
 
-bool parseServerUrl(const std::string& s, std::string& out) {
-  return parseServerImpl(s, out);
+bool parseServerUrl(const std::string& s, std::string& out, std::string* why) {
+  std::string reason;
+  bool ok = parseServerImpl(s, out, reason);
+  if (why) *why = reason;
+  return ok;
+}
+
+namespace {
+
+// The files a run reads or writes; a new one (--frame-times...) is one more line.
+struct FileOption {
+  const char* name;
+  std::string Options::*file;
+  bool output;
+};
+constexpr FileOption kFileOptions[] = {
+    {"--replay", &Options::replayFile, false},
+    {"--record", &Options::recordFile, true},
+    {"--events", &Options::eventsFile, true},
+    {"--screenshot", &Options::screenshotFile, true},
+};
+
+}  // namespace
+
+std::string checkFiles(const Options& o) {
+  for (size_t i = 0; i < std::size(kFileOptions); ++i) {
+    const FileOption& a = kFileOptions[i];
+    for (size_t k = i + 1; k < std::size(kFileOptions); ++k) {
+      const FileOption& b = kFileOptions[k];
+      const std::string &fa = o.*a.file, &fb = o.*b.file;
+      if (fa.empty() || fb.empty() || !(a.output || b.output) || !sameFile(fa, fb)) continue;
+      return std::string(b.name) + " '" + fb + "' is the same file as " + a.name + " '" + fa +
+             "': " + (a.output && b.output ? "each needs a file of its own" : "it would be lost");
+    }
+  }
+  if (!o.dataDir.empty()) {
+    std::string why;
+    if (!usableFolder(o.dataDir, why))
+      return "--data-dir: '" + o.dataDir + "' cannot hold the save: " + why;
+  }
+  return {};
 }
 
 std::string defaultDataDir(const char* xdgDataHome, const char* home) {

@@ -41,8 +41,16 @@ struct ParseResult {
 ParseResult parseOptions(const std::vector<std::string>& args);
 ParseResult parseOptions(int argc, const char* const* argv);
 
-// An http:// or https:// address with a host; `out` gets it without a trailing "/".
-bool parseServerUrl(const std::string& s, std::string& out);
+// An http:// or https:// address with a host (a name, IPv4 or [IPv6]) and perhaps a port
+// and a path; `out` gets it without a trailing "/". Otherwise `why` says what is wrong
+// ("has a bad port '99999' (1 to 65535)").
+bool parseServerUrl(const std::string& s, std::string& out, std::string* why = nullptr);
+
+// What the command line names on disk, checked before the run: no output may be an input
+// or another output (compared as files, not as names), and --data-dir must be a folder
+// that exists or can be made, and can be written. Returns one line naming the option, or
+// "" when all is well.
+std::string checkFiles(const Options& o);
 
 std::string usageText();
 std::string versionText();  // "ozzel-fiesta 1.6"

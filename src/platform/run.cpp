@@ -47,37 +47,41 @@ class Runner {
   }
 
   bool setUp(const BuildStage& build, AudioDevice* audio, const MakeInputSource& player) {
-    Recording rec;
+    std::unique_ptr<RecordingReader> reader;
     if (!o_.replayFile.empty()) {
-      std::string err;
-      if (!loadRecording(o_.replayFile, rec, err)) {
-        complain("--replay " + err);
+      reader = std::make_unique<RecordingReader>();
+      if (!reader->open(o_.replayFile)) {
+        complain("--replay " + reader->error());
         return false;
       }
     }
     if (!o_.eventsFile.empty() && !eventLog().open(o_.eventsFile)) {
-      complain("--events: cannot write '" + o_.eventsFile + "'");
+      complain("--events: cannot write '" + o_.eventsFile + "': " + eventLog().error());
       return false;
     }
     openedLog_ = !o_.eventsFile.empty();
-    seed_ = o_.seed ? *o_.seed : rec.seed ? *rec.seed : clockSeed();
+    seed_ = o_.seed ? *o_.seed : reader && reader->seed() ? *reader->seed() : clockSeed();
     if (!o_.recordFile.empty() && !recorder_.open(o_.recordFile, seed_)) {
-      complain("--record: cannot write '" + o_.recordFile + "'");
+      complain("--record: cannot write '" + o_.recordFile + "': " + recorder_.error());
       return false;
     }
 
     if (o_.frames) {
       stopAt_ = *o_.frames;
     } else if (o_.headless) {
-      // A headless replay ends where the recorded session ended.
-      stopAt_ = rec.ticks ? *rec.ticks : rec.events.empty() ? 0 : rec.events.back().tick + 1;
+      // A headless replay ends where the recorded session ended. Recorded ticks are
+      // bounded, so the sum cannot overflow.
+      stopAt_ = !reader              ? 0
+                : reader->ticks()    ? *reader->ticks()
+                : reader->lastTick() ? *reader->lastTick() + 1
+                                     : 0;
     }
 
     stage_ = Stage::make();
     stage_->random().reseed(seed_);
     session_ = std::make_unique<Session>(*stage_);
     if (recorder_.isOpen()) session_->record(&recorder_);
-    if (!o_.replayFile.empty()) session_->replay(std::move(rec));
+    if (reader) session_->replay(std::move(reader));
     build(*stage_, audio);
     if (player && !session_->replaying()) session_->feed(player(*stage_, seed_));
     if (o_.screenshotAt && *o_.screenshotAt == 0) shoot();
@@ -86,18 +90,32 @@ class Runner {
 
   Stage& stage() { return *stage_; }
   Session& session() { return *session_; }
-  bool done() const { return stopAt_ && session_->ticks() >= *stopAt_; }
+  bool done() const { return broken_ || (stopAt_ && session_->ticks() >= *stopAt_); }
 
   void step() {
     session_->runTick();
     if (o_.screenshotAt && session_->ticks() == *o_.screenshotAt) shoot();
+    checkFiles();
   }
 
   // Returns the exit code.
   int finish() {
-    if (!o_.screenshotFile.empty() && !shot_) shoot();
-    recorder_.close(session_ ? session_->ticks() : 0);
-    if (openedLog_) eventLog().close();
+    int64_t ticks = session_ ? session_->ticks() : 0;
+    if (!o_.screenshotFile.empty() && !shot_) {
+      if (o_.screenshotAt)
+        complain("--screenshot-at " + std::to_string(*o_.screenshotAt) + ": the run ended after " +
+                 std::to_string(ticks) + " ticks; the screenshot shows its last tick");
+      shoot();
+    }
+    checkFiles();
+    if (recorder_.isOpen() && !recorder_.close(ticks)) recordFailed();
+    if (recorder_.stopped()) {
+      complain("--record: the recording stops after one day of play (" +
+               std::to_string(kMaxRecordedTicks) + " ticks); the rest of the run is not in '" +
+               o_.recordFile + "'");
+      failed_ = true;
+    }
+    if (openedLog_ && !eventLog().close()) logFailed();
     openedLog_ = false;
     return failed_ ? 1 : 0;
   }
@@ -112,13 +130,37 @@ class Runner {
     }
   }
 
+  // A file the user asked for that cannot be written, or a replay that broke off, is
+  // told once, as soon as it is known, and fails the run.
+  void checkFiles() {
+    if (recorder_.failed()) recordFailed();
+    if (openedLog_ && eventLog().failed()) logFailed();
+    if (session_ && !broken_) {
+      if (std::string e = session_->replayError(); !e.empty()) {
+        complain("--replay " + e);
+        failed_ = broken_ = true;  // the rest of the run would not be the recorded one
+      }
+    }
+  }
+  void recordFailed() {
+    if (toldRecord_) return;
+    complain("--record: writing '" + o_.recordFile + "' failed: " + recorder_.error());
+    failed_ = toldRecord_ = true;
+  }
+  void logFailed() {
+    if (toldLog_) return;
+    complain("--events: writing '" + o_.eventsFile + "' failed: " + eventLog().error());
+    failed_ = toldLog_ = true;
+  }
+
   const Options& o_;
   uint64_t seed_ = 0;
   std::shared_ptr<Stage> stage_;
   std::unique_ptr<Session> session_;
   InputRecorder recorder_;
   std::optional<int64_t> stopAt_;
-  bool shot_ = false, failed_ = false, openedLog_ = false;
+  bool shot_ = false, failed_ = false, openedLog_ = false, broken_ = false;
+  bool toldRecord_ = false, toldLog_ = false;
 };
 
 void runHeadless(Runner& rn) {

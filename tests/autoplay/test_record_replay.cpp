@@ -45,10 +45,10 @@ TEST(AutoplayRecording, ReplaysToTheSameEventLog) {
     SCOPED_TRACE(c.what);
     oz::testsupport::TempDir dir("autoplay-replay");
     std::string rec = dir.file("input.txt"), played = dir.file("played.jsonl"),
-                replayed = dir.file("replayed.jsonl"), data = " --data-dir " + dir.file("data");
-    data += c.both;
-    ASSERT_EQ(game(std::string(c.play) + " --record " + rec + " --events " + played + data), 0);
-    ASSERT_EQ(game("--replay " + rec + " --events " + replayed + data), 0);
+                replayed = dir.file("replayed.jsonl");
+    // Headless, each run keeps its save in memory: the replay starts from the same one.
+    ASSERT_EQ(game(std::string(c.play) + c.both + " --record " + rec + " --events " + played), 0);
+    ASSERT_EQ(game("--replay " + rec + c.both + " --events " + replayed), 0);
     std::string log = slurp(played);
     EXPECT_GE(count(slurp(rec), " down "), 4u);
     EXPECT_GE(count(log, "\"ev\":\"result\""), 2u);

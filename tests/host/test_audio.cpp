@@ -12,6 +12,7 @@
 #include "engine/stage.h"
 #include "host/audio.h"
 #include "host/mainstage.h"
+#include "support/temp_dir.h"
 
 using namespace oz;
 
@@ -260,7 +261,8 @@ TEST_F(AudioTest, FocusMutesTheMusicAndGivesBackWhatTheSwitchSays) {
 }
 
 TEST_F(AudioTest, EventLogTellsEffectsPlayedAndTracksStarted) {
-  std::string path = ::testing::TempDir() + "/audio_events.jsonl";
+  testsupport::TempDir dir("oz-audio");
+  std::string path = dir.file("events.jsonl");
   ASSERT_TRUE(eventLog().open(path));
   audio->playSfx("glups");
   main->sfxOn = false;

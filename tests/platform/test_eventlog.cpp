@@ -3,11 +3,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/eventlog.h"
+#include "support/temp_dir.h"
 
 using oz::EventLog;
 using oz::LogValue;
@@ -23,6 +24,9 @@ TEST(EventLog, TickAndEvComeFirstThenTheFieldsInOrder) {
                             {"vars", LogValue::object({{"a", "1"}, {"n", 2u}})}}),
             R"({"tick":1,"ev":"save","keys":["score","tabSaveGame"],"none":null,)"
             R"("vars":{"a":"1","n":2}})");
+  // The tick and the event name cannot be overwritten by a field, nor a field twice.
+  EXPECT_EQ(EventLog::line(2, "sfx", {{"tick", 99}, {"ev", "x"}, {"name", "a"}, {"name", "b"}}),
+            R"({"tick":2,"ev":"sfx","name":"a"})");
 }
 
 TEST(EventLog, NumbersPrintShortAndWholeNumbersWithoutAFraction) {
@@ -69,7 +73,8 @@ TEST(EventLog, StringsEscapeQuotesBackslashesAndControlsButKeepUtf8) {
 }
 
 TEST(EventLog, WritesLinesOnlyWhileOpen) {
-  std::string path = ::testing::TempDir() + "eventlog_test.jsonl";
+  oz::testsupport::TempDir dir("oz-eventlog");
+  std::string path = dir.file("events.jsonl");
   EventLog log;
   log.write(0, "lost");  // nothing open: nothing happens
   ASSERT_TRUE(log.open(path));
@@ -83,6 +88,20 @@ TEST(EventLog, WritesLinesOnlyWhileOpen) {
   EXPECT_EQ(ss.str(),
             "{\"tick\":3,\"ev\":\"sfx\",\"name\":\"glups\"}\n"
             "{\"tick\":4,\"ev\":\"screen\",\"label\":\"menu\"}\n");
-  EXPECT_FALSE(log.open("/nonexistent-dir/x.jsonl"));
-  std::remove(path.c_str());
+  EXPECT_FALSE(log.open(dir.file("no-such-folder/x.jsonl")));
+  EXPECT_NE(log.error().find("No such file"), std::string::npos) << log.error();
+}
+
+TEST(EventLog, AFailedWriteIsKeptAndToldAtTheClose) {
+  EventLog log;
+  ASSERT_TRUE(log.open("/dev/full"));
+  log.write(1, "sfx", {{"name", "glups"}});
+  EXPECT_TRUE(log.failed());
+  EXPECT_NE(log.error().find("No space"), std::string::npos) << log.error();
+  log.write(2, "sfx");  // nothing more is tried
+  EXPECT_FALSE(log.close());
+  oz::testsupport::TempDir dir("oz-eventlog");
+  ASSERT_TRUE(log.open(dir.file("fresh.jsonl")));  // a new file starts clean
+  EXPECT_FALSE(log.failed());
+  EXPECT_TRUE(log.close());
 }

@@ -90,12 +90,16 @@ TEST(CurlHttp, AnswersErrorStatusesAndRefusalsReachTheGameThread) {
     EXPECT_NE(server.request().find("GET /scoreSave.php?service=0&pseudo=a%20b%26c "),
               std::string::npos);
   }
-  {
-    TinyServer server("HTTP/1.0 503 Service Unavailable\r\nContent-Length: 4\r\n\r\nbusy");
+  // Any other status is no answer of the score server, for every service.
+  for (const char* reply : {"HTTP/1.0 503 Service Unavailable\r\nContent-Length: 4\r\n\r\nbusy",
+                            "HTTP/1.0 302 Found\r\nLocation: http://elsewhere/\r\n\r\n",
+                            "HTTP/1.0 204 No Content\r\n\r\n"}) {
+    TinyServer server(reply);
     auto r = fetch(http, server.url() + "/x", {}, 50);
-    ASSERT_TRUE(r);
-    EXPECT_FALSE(r->networkError);
-    EXPECT_EQ(r->status, 503);
+    ASSERT_TRUE(r) << reply;
+    EXPECT_TRUE(r->networkError) << reply;
+    EXPECT_EQ(r->error, "HTTP status " + std::string(reply).substr(9, 3));
+    EXPECT_TRUE(r->body.empty());
   }
   std::string closed;
   {

@@ -14,6 +14,7 @@
 #include "platform/sdl_input.h"
 #include "platform/session.h"
 #include "sdl_events.h"
+#include "support/temp_dir.h"
 
 using namespace oz;
 using namespace oz::platform;
@@ -26,10 +27,6 @@ std::string slurp(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-std::string tmp(const std::string& name) {
-  return ::testing::TempDir() + "platform_" + name;
 }
 
 // A tiny game: two buttons that log what the pointer does to them, and a stage that logs
@@ -85,7 +82,8 @@ uint32_t pngPixel(const std::string& path, int x, int y, int* w = nullptr, int* 
 
 TEST(Session, LiveMovesOfOneTickCollapseAndReplayIgnoresLiveInput) {
   auto stage = Stage::make();
-  std::string path = tmp("collapse.txt");
+  testsupport::TempDir dir("oz-session");
+  std::string path = dir.file("collapse.txt");
   InputRecorder rec;
   ASSERT_TRUE(rec.open(path, 5));
   Session session(*stage);
@@ -119,12 +117,23 @@ TEST(Session, LiveMovesOfOneTickCollapseAndReplayIgnoresLiveInput) {
   replay.runTick();
   EXPECT_FALSE(replay.replayPending());
   EXPECT_FALSE(stage2->pointerDown());
-  std::remove(path.c_str());
+}
+
+TEST(Session, NoTickTakesMoreLiveEventsThanAReplayWould) {
+  auto stage = Stage::make();
+  int keys = 0;
+  stage->addListener(EventType::Key, "count", [&keys](Event&) { ++keys; });
+  Session session(*stage);
+  for (size_t i = 0; i < kMaxEventsPerTick + 10; ++i)
+    session.pushLive({InputEvent::Key, 0, 0, "a"});
+  session.runTick();
+  EXPECT_EQ(keys, int(kMaxEventsPerTick));
 }
 
 TEST(Replay, ARecordedSessionReplaysToAnIdenticalEventLog) {
-  const std::string live = tmp("live.jsonl"), replayed = tmp("replayed.jsonl"),
-                    input = tmp("input.txt");
+  testsupport::TempDir dir("oz-replay");
+  const std::string live = dir.file("live.jsonl"), replayed = dir.file("replayed.jsonl"),
+                    input = dir.file("input.txt");
   // A window of odd size, so mouse positions fall between stage units.
   constexpr int kW = 1000, kH = 700;
   std::map<int, std::vector<SDL_Event>> script = {
@@ -181,7 +190,6 @@ TEST(Replay, ARecordedSessionReplaysToAnIdenticalEventLog) {
   EXPECT_NE(a.find(R"("ev":"click","view":"right")"), std::string::npos) << a;
   EXPECT_NE(a.find(R"("ev":"text","text":"abc")"), std::string::npos) << a;
   EXPECT_NE(a.find(R"("ev":"leave")"), std::string::npos) << a;
-  for (const auto& f : {live, replayed, input}) std::remove(f.c_str());
 }
 
 TEST(Replay, HeadlessRunsExactlyTheAskedTicksAndShootsAtTheAskedTick) {
@@ -204,13 +212,14 @@ TEST(Replay, HeadlessRunsExactlyTheAskedTicksAndShootsAtTheAskedTick) {
     std::optional<int64_t> at;
     uint32_t colour;
   };
+  testsupport::TempDir dir("oz-shot");
   for (Case c : {Case{9, 0xff0000}, Case{10, 0x00ff00}, Case{{}, 0x00ff00}, Case{0, 0xff0000}}) {
     ticksRun = 0;
     Options o;
     o.headless = true;
     o.frames = 45;
     o.seed = 3;
-    o.screenshotFile = tmp("shot.png");
+    o.screenshotFile = dir.file("shot.png");
     o.screenshotAt = c.at;
     ASSERT_EQ(run(o, build, ""), 0);
     EXPECT_EQ(ticksRun, 45);
@@ -223,7 +232,8 @@ TEST(Replay, HeadlessRunsExactlyTheAskedTicksAndShootsAtTheAskedTick) {
 }
 
 TEST(Replay, HeadlessReplayStopsWhereTheRecordingStoppedAndBadFilesFail) {
-  const std::string input = tmp("len.txt"), events = tmp("len.jsonl");
+  testsupport::TempDir dir("oz-replay-len");
+  const std::string input = dir.file("len.txt"), events = dir.file("len.jsonl");
   int ticksRun = 0;
   auto build = [&](Stage& stage, AudioDevice*) {
     stage.addTickHandler("count", [&ticksRun] { ++ticksRun; });
@@ -253,5 +263,4 @@ TEST(Replay, HeadlessReplayStopsWhereTheRecordingStoppedAndBadFilesFail) {
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(input + ":2: tick 2 is before tick 3"), std::string::npos) << err;
   EXPECT_FALSE(eventLog().isOpen());
-  for (const auto& f : {input, events}) std::remove(f.c_str());
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <random>
 
+#include "server/crypto.h"
 #include "server/rank_index.h"
 #include "server/rate_limit.h"
 #include "server/records.h"
@@ -203,6 +204,108 @@ TEST(ServerRateLimiter, CountsPerAddressInFixedWindows) {
   for (int i = 0; i < 100; ++i) unlimited.add_failure("a", t0);
   EXPECT_FALSE(unlimited.failures_exceeded("a", t0));
   EXPECT_TRUE(unlimited.try_creation("a", t0));
+}
+
+}  // namespace
+}  // namespace oz::server
+
+namespace oz::server {
+namespace {
+
+TEST(ServerNames, WhiteSpaceAndInvisibleCharactersCannotMakeOrPadAName) {
+  struct Case {
+    const char* what;
+    const char* name;
+    bool valid;
+  } cases[] = {
+      {"no-break space at the end", "bob\xc2\xa0", false},
+      {"no-break space at the start",
+       "\xc2\xa0"
+       "bob",
+       false},
+      {"ideographic space alone", "\xe3\x80\x80", false},
+      {"ideographic spaces around", "\xe3\x80\x80x\xe3\x80\x80", false},
+      {"em space at the end", "bob\xe2\x80\x83", false},
+      {"Hangul filler alone", "\xe3\x85\xa4", false},
+      {"Hangul filler after a name", "bob\xe3\x85\xa4", false},
+      {"blank Braille cell alone", "\xe2\xa0\x80", false},
+      {"a combining accent alone", "\xcc\x81", false},
+      {"no-break space inside", "Jean\xc2\xa0Pierre", true},
+      {"an emoji with its variation selector", "\xe2\x9d\xa4\xef\xb8\x8f", true},
+      {"Devanagari ending in a vowel sign",
+       "\xe0\xa4\xa8\xe0\xa4\xae\xe0\xa4\xb8\xe0\xa5\x8d"
+       "\xe0\xa4\xa4\xe0\xa5\x87",
+       true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(valid_name(c.name), c.valid) << c.what;
+}
+
+TEST(ServerNames, NormaliseToComposedFormAndShareSkeletonsWithLookAlikes) {
+  EXPECT_EQ(normalize_name("cafe\xcc\x81"), "caf\xc3\xa9");
+  EXPECT_EQ(normalize_name("caf\xc3\xa9"), "caf\xc3\xa9");
+  EXPECT_EQ(normalize_name("plain"), "plain");
+  EXPECT_EQ(normalize_name("\xff"), std::nullopt);
+  // The Angstrom sign is the letter it looks like once composed.
+  EXPECT_EQ(normalize_name("\xe2\x84\xab"), "\xc3\x85");
+
+  struct Case {
+    const char* a;
+    const char* b;
+    bool alike;
+  } cases[] = {
+      {"bob",
+       "b\xd0\xbe"
+       "b",
+       true},  // Cyrillic o
+      {"mary", "rnary", true},
+      {"alice", "aIice", true},  // capital i for l
+      {"bob", "bobby", false},
+      {"bob", "Bob", false},
+      {"bob", "b0b", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(name_skeleton(c.a) == name_skeleton(c.b), c.alike) << c.a << " / " << c.b;
+}
+
+TEST(ServerRateLimiter, SignInsCountBeforeTheCheckPerAccountAndAddress) {
+  using namespace std::chrono;
+  const auto t0 = RateLimiter::Clock::now();
+  RateLimiter limits(2, 3, 0, seconds(60));
+  // Two sign-ins of alice begun together use up the pair at once.
+  EXPECT_TRUE(limits.begin_sign_in("a", "alice", t0));
+  EXPECT_TRUE(limits.begin_sign_in("a", "alice", t0));
+  EXPECT_FALSE(limits.begin_sign_in("a", "alice", t0));
+  // One was right: its count comes back.
+  limits.refund("a", "alice", t0);
+  EXPECT_TRUE(limits.begin_sign_in("a", "alice", t0));
+  // Another account from the address has its own count, under the address's ceiling.
+  EXPECT_TRUE(limits.begin_sign_in("a", "bob", t0));
+  EXPECT_FALSE(limits.begin_sign_in("a", "carol", t0));
+  EXPECT_TRUE(limits.begin_sign_in("b", "alice", t0));
+  // A new window starts afresh, and a refund from the old one changes nothing.
+  EXPECT_TRUE(limits.begin_sign_in("a", "alice", t0 + seconds(61)));
+  limits.refund("a", "alice", t0);
+  EXPECT_TRUE(limits.begin_sign_in("a", "alice", t0 + seconds(62)));
+  EXPECT_FALSE(limits.begin_sign_in("a", "alice", t0 + seconds(63)));
+}
+
+TEST(ServerCheckCache, RemembersRightChecksForABoundedTimeAndCount) {
+  using namespace std::chrono;
+  const auto t0 = CheckCache::Clock::now();
+  CheckCache cache(2, seconds(60));
+  cache.remember(1, "$hash1", "pw", t0);
+  EXPECT_TRUE(cache.contains(1, "$hash1", "pw", t0 + seconds(59)));
+  EXPECT_FALSE(cache.contains(1, "$hash1", "pw", t0 + seconds(60)));
+  for (const auto& [account, hash, password] : {std::tuple{2, "$hash1", "pw"},
+                                                {1, "$hash2", "pw"},
+                                                {1, "$hash1", "pw2"},
+                                                {1, "$hash", "1pw"}})
+    EXPECT_FALSE(cache.contains(account, hash, password, t0)) << account << hash << password;
+  cache.remember(2, "$h", "a", t0);
+  cache.remember(3, "$h", "b", t0);
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_FALSE(cache.contains(1, "$hash1", "pw", t0));  // the oldest went first
+  EXPECT_TRUE(cache.contains(3, "$h", "b", t0));
 }
 
 }  // namespace
