@@ -258,7 +258,7 @@ void MainStage::creatPoints(View& container, double px, double py, double points
   p.time = 1.5;
   p.transition = "linear";
   std::weak_ptr<View> weak = label;
-  p.onComplete = [weak](const std::vector<std::any>&) {
+  p.onComplete = [weak] {
     if (auto l = weak.lock()) l->removeFromParent();
   };
   AddTween(label, std::move(p));
@@ -306,7 +306,7 @@ void MainStage::fReady(View* source) {
     p.props = std::move(props);
     p.time = time;
     p.transition = std::move(curve);
-    if (done) p.onComplete = [done](const std::vector<std::any>&) { done(); };
+    if (done) p.onComplete = done;
     AddTween(v, std::move(p));
   };
   std::weak_ptr<View> weakGame = game->self();
@@ -355,7 +355,7 @@ void MainStage::loseLife() {
   p.time = 1.7;
   p.transition = "linear";
   std::weak_ptr<View> weak = falling;
-  p.onComplete = [weak](const std::vector<std::any>&) {
+  p.onComplete = [weak] {
     if (auto f = weak.lock()) f->removeFromParent();
   };
   AddTween(falling, std::move(p));
