@@ -6,8 +6,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -289,6 +292,17 @@ TEST(GeometryTest, OutlinesAnswerAsCairoOnTheGamesArt) {
       svg::Document d = svg::Document::cachedFile(path);
       return d ? d.build() : nullptr;
     });
+  }
+  // Looks computed in code belong to the micro-games, not to the engine: a stand-in does,
+  // since their own drawings are visited as files.
+  const std::regex dataClass("data-class=\"([^\"]+)\"");
+  for (const auto& e : fs::recursive_directory_iterator(art)) {
+    if (e.path().extension() != ".svg") continue;
+    std::ifstream in(e.path());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator m(text.begin(), text.end(), dataClass), end; m != end; ++m)
+      if (!Library::instance().has((*m)[1].str()))
+        Library::instance().add((*m)[1].str(), [] { return View::create(); });
   }
   size_t shapes = 0;
   std::function<void(const View&, const std::string&)> visit = [&](const View& v,
