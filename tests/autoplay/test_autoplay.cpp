@@ -42,6 +42,11 @@ TEST(Autoplay, WinsWhenItMeansToAndLosesWhenItDoesNot) {
       {4, 50, 1, true},
       {23, 1, 0, false},
       {23, 50, 1, true},
+      {30, 1, 0, false},
+      {30, 50, 1, true},
+      // Above level 20 the current outswims 8 strokes a second.
+      {7, 1, 0, false},
+      {7, 20, 1, true},
   };
   for (const Case& c : cases) {
     for (uint64_t seed : {1, 2, 3, 4}) {
