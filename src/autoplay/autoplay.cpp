@@ -60,7 +60,10 @@ void Autoplay::step(int64_t tick, std::vector<InputEvent>& out) {
   } else {
     aiming_ = nullptr;
     if (strategy_ && toWin_) {
-      Turn turn{eyes_, hand_, tick - gameSince_};
+      // Play begins as "Go!" leaves: the ready animation's one sign every micro-game has.
+      bool go = eyes_.see("ready.go_txt").shown;
+      sawGo_ = sawGo_ || go;
+      Turn turn{eyes_, hand_, tick - gameSince_, go, sawGo_ && !go};
       strategy_->play(turn);
     } else {
       hand_.rest();
@@ -110,6 +113,7 @@ void Autoplay::followGame(host::MainStage& main, int64_t tick) {
     if (toWin_) ++meant_;
     strategy_ = makeStrategy(gameNumber_);
     eyes_ = Eyes{};
+    sawGo_ = false;
   } else if (!game && current) {
     game_.reset();
     strategy_.reset();

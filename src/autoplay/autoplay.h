@@ -61,6 +61,7 @@ class Autoplay {
   int gameNumber_ = 0;
   int64_t gameSince_ = 0;
   bool toWin_ = false;
+  bool sawGo_ = false;
   std::unique_ptr<Strategy> strategy_;
   Eyes eyes_;
   int games_ = 0, meant_ = 0;

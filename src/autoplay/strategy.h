@@ -27,6 +27,8 @@ struct Turn {
   Eyes& eyes;
   Hand& hand;
   int64_t tick;  // the player's own clock: ticks since its micro-game appeared
+  bool go;       // the ready animation's "Go!" is seen
+  bool begun;    // "Go!" has been seen and is gone again: play has begun
 
   // What was drawn of the micro-game's view at `path` ("ball", "ready.go_txt") a
   // reaction time ago.

@@ -20,16 +20,13 @@ constexpr int64_t kRetry = autoplay::kReactionTicks + 4;
 class Game23Play : public autoplay::Strategy {
  public:
   void play(autoplay::Turn& t) override {
-    // Play begins as the ready animation ends: presses before it are lost.
-    bool ready = t.see("ready").shown;
-    if (ready) sawReady_ = true;
     for (int i = 0; i < kCards; ++i) {
       std::string c = "c" + std::to_string(i + 1);
       card_[i] = t.see(c);
       if (auto img = t.see(c + ".face.img"); img.shown) picture_[i] = img.frame;
     }
     if (!card_[0].shown) return;
-    if (!sawReady_ || ready) {
+    if (!t.begun) {  // presses before play are lost
       t.hand.moveTo(card_[0].centre());
       return;
     }
@@ -112,7 +109,6 @@ class Game23Play : public autoplay::Strategy {
     a.fill(-1000);
     return a;
   }();
-  bool sawReady_ = false;
   std::optional<int> aim_;
   int64_t pressesBefore_ = 0;
 };

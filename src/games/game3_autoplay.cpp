@@ -19,7 +19,7 @@ class Game3Play : public autoplay::Strategy {
     }
     // Taps before play begins are lost, but a person tapping from "Go!" has found the
     // rhythm by the time it counts.
-    if (t.see("ready.go_txt").shown) going_ = true;
+    if (t.go) going_ = true;
     if (going_)
       t.hand.tap(pump.centre());
     else

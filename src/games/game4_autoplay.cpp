@@ -18,11 +18,8 @@ constexpr int64_t kRetry = autoplay::kReactionTicks + 4;
 class Game4Play : public autoplay::Strategy {
  public:
   void play(autoplay::Turn& t) override {
-    // Play begins as the ready animation ends: touches before it are lost.
-    bool ready = t.see("ready").shown;
-    if (ready) sawReady_ = true;
     auto shoal = t.seeChildren("meds");
-    if (!sawReady_ || ready) {
+    if (!t.begun) {  // touches before play are lost
       if (!shoal.empty()) t.hand.moveTo(shoal.front().centre());
       return;
     }
@@ -61,7 +58,6 @@ class Game4Play : public autoplay::Strategy {
     return false;
   }
 
-  bool sawReady_ = false;
   std::optional<Point> aim_;
   int64_t pressesBefore_ = 0;
   std::vector<Touch> touched_;

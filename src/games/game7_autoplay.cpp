@@ -19,7 +19,7 @@ class Game7Play : public autoplay::Strategy {
       // Tapping one place keeps the finger from travelling between strokes.
       spot_ = fish.centre();
     }
-    if (t.see("ready.go_txt").shown) going_ = true;
+    if (t.go) going_ = true;
     if (going_ && fish.shown)
       t.hand.tap(*spot_);
     else if (!going_)

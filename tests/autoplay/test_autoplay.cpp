@@ -44,6 +44,10 @@ TEST(Autoplay, WinsWhenItMeansToAndLosesWhenItDoesNot) {
       {23, 50, 1, true},
       {30, 1, 0, false},
       {30, 50, 1, true},
+      {5, 1, 0, false},
+      {5, 50, 1, true},
+      {31, 1, 0, false},
+      {31, 50, 1, true},
       // Above level 20 the current outswims 8 strokes a second.
       {7, 1, 0, false},
       {7, 20, 1, true},
@@ -59,6 +63,20 @@ TEST(Autoplay, WinsWhenItMeansToAndLosesWhenItDoesNot) {
       EXPECT_EQ(app.bot->games(), 1);
       EXPECT_EQ(app.bot->meantToWin(), c.skill > 0 ? 1 : 0);
     }
+  }
+}
+
+// The bottom strip of the game screen, where the diagnostic line is written, belongs to
+// the micro-game's touch area like the rest.
+TEST(Autoplay, TheBottomOfTheGameScreenTakesPressesForTheMicroGame) {
+  App app(1, 1, 5, 1);
+  for (int i = 0; i < 600 && !(app.host->gameOnShow() && app.host->gameOnShow()->game_play); ++i)
+    app.tick();
+  ASSERT_TRUE(app.host->gameOnShow() && app.host->gameOnShow()->game_play);
+  for (double x : {30.0, 480.0, 700.0}) {
+    ViewPtr target = app.stage->hitTarget({x, 630});
+    ASSERT_TRUE(target) << x;
+    EXPECT_EQ(target->name, "zone") << x;
   }
 }
 
