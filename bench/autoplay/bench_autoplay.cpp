@@ -90,7 +90,7 @@ void BM_AutoplayedMicroGame(benchmark::State& state) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 BENCHMARK(BM_AutoplayedMicroGame)
-    ->ArgsProduct({{1, 2, 3, 4, 23}, {1, 50}})
+    ->ArgsProduct({{1, 2, 3, 4, 5, 7, 23, 30, 31}, {1, 50}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
