@@ -53,7 +53,7 @@ class Game5Play : public autoplay::Strategy {
     // from them, then the nearer the middle (a crab in a corner has one way out) and the
     // nearer the crab; failing any, the one that keeps farthest from them.
     double best = x, bestValue = -1e18;
-    for (double f = 0; f <= kStageWidth; f += 10) {
+    for (double f = 0; f <= kStageWidth; f += 20) {
       double room = clearance(f, x, half, top, bottom, falling);
       double value =
           room >= 0 ? 1e6 + kRoom * room - kNear * std::abs(f - x) - std::abs(f - kStageWidth / 2)
@@ -76,13 +76,25 @@ class Game5Play : public autoplay::Strategy {
   // his height: below 0 they meet.
   double clearance(double f, double x, double half, double top, double bottom,
                    const std::vector<Spike>& spikes) const {
+    // The ticks in which each spike is at his height.
+    int last = 0;
+    std::vector<std::pair<int, int>> when;
+    for (const Spike& s : spikes) {
+      if (s.fall <= 0) {  // not seen falling yet: not counted
+        when.push_back({1, 0});
+        continue;
+      }
+      int from = std::max(1, static_cast<int>(std::ceil((top - s.bottom) / s.fall)));
+      int to = std::min(kHorizon, static_cast<int>(std::floor((bottom - s.top) / s.fall)));
+      when.push_back({from, to});
+      last = std::max(last, to);
+    }
     double least = 1e9;
-    for (int k = 1; k <= kHorizon; ++k) {
+    for (int k = 1; k <= last; ++k) {
       x += (f - x) * pace_;
-      for (const Spike& s : spikes) {
-        double sTop = s.top + s.fall * k, sBottom = s.bottom + s.fall * k;
-        if (sBottom < top || sTop > bottom) continue;
-        least = std::min(least, std::abs(x - s.x) - half - s.halfWidth - kMargin);
+      for (size_t i = 0; i < when.size(); ++i) {
+        if (k < when[i].first || k > when[i].second) continue;
+        least = std::min(least, std::abs(x - spikes[i].x) - half - spikes[i].halfWidth - kMargin);
       }
     }
     return least;
