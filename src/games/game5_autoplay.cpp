@@ -53,7 +53,7 @@ class Game5Play : public autoplay::Strategy {
     // from them, then the nearer the middle (a crab in a corner has one way out) and the
     // nearer the crab; failing any, the one that keeps farthest from them.
     double best = x, bestValue = -1e18;
-    for (double f = 0; f <= kStageWidth; f += 20) {
+    for (double f = 0; f <= kStageWidth; f += 10) {
       double room = clearance(f, x, half, top, bottom, falling);
       double value =
           room >= 0 ? 1e6 + kRoom * room - kNear * std::abs(f - x) - std::abs(f - kStageWidth / 2)
