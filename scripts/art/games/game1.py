@@ -134,7 +134,8 @@ def game1():
                            (690, 440, 7)])
     # playing pieces
     body += g(beach_ball(d), id="ball", transform="translate(585 104)")
-    body += '<g id="raquette" data-class="game1_raquette" transform="translate(480 540)"/>\n'
+    # the catcher rests in the middle of the ball's two starting columns (585 +- 70..100)
+    body += '<g id="raquette" data-class="game1_raquette" transform="translate(585 540)"/>\n'
     body += rect(0, 0, 960, 640, fill=WHITE, fill_opacity=0, id="zone")
     game_scene(1, body, d)
 
@@ -144,7 +145,9 @@ def game1_raquette():
     # the catcher is a library view of its own: its catch area and the touch area share the name `zone`
     d = Defs()
     body = coquille(d)
-    body += rect(-45, -40, 90, 30, fill=WHITE, fill_opacity=0, id="zone")
+    # narrow enough that a ball falling straight 70 units or more beside the resting catcher
+    # misses it: half of 60 plus the ball's half width (34 with its outline) stays under 70
+    body += rect(-30, -40, 60, 30, fill=WHITE, fill_opacity=0, id="zone")
     lib_doc("game1_raquette", (-100, -110, 200, 160), body, d)
 
 

@@ -29,6 +29,9 @@ class GameScreen : public Screen {
       panel->mouseEnabled = false;
       panel->mouseChildren = false;
     }
+    // The diagnostic line lies over the bottom of every touch area: it takes no press.
+    for (const ViewPtr& c : m.children())
+      if (c->name == "logs") c->mouseEnabled = c->mouseChildren = false;
     m.gameTime = m.clockMs();
     m.playMusic("Walking_the_Dog.mp3");
     if (!m.training() && m.onlineMode && m.config().http && !m.theURL.empty()) {
