@@ -122,9 +122,8 @@ void game20::fly() {
 void game20::pop(Event& e) {
   // The topmost balloon in flight under the press.
   const std::vector<ViewPtr>& shoal = obst->children();
-  auto hit = std::find_if(shoal.rbegin(), shoal.rend(), [&](const ViewPtr& b) {
-    return flying(*b) && b->contains(e.target);
-  });
+  auto hit = std::find_if(shoal.rbegin(), shoal.rend(),
+                          [&](const ViewPtr& b) { return flying(*b) && b->contains(e.target); });
   if (hit == shoal.rend()) return;
   ViewPtr ballon = *hit;
   ballon->rotation = 0;

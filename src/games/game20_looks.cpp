@@ -31,7 +31,8 @@ class PompeLook : public ArtLook {
     pose("corps", 0, 0, 1 + 0.06 * s, 1 - 0.08 * s, 0, 1);
     pose("soufflet", 0, 0, 1, 1 - 0.3 * s, 0, 1);
     double puff = f >= 2 && f <= 7 ? span(f, 2, 7) : 0;
-    pose("souffle", 0, -10 * puff, 0.5 + 0.9 * puff, 0.5 + 0.9 * puff, 0, puff > 0 ? 1 - puff * 0.85 : 0);
+    pose("souffle", 0, -10 * puff, 0.5 + 0.9 * puff, 0.5 + 0.9 * puff, 0,
+         puff > 0 ? 1 - puff * 0.85 : 0);
     if (f == kPompeFrames) stop();
   }
 };
