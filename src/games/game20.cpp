@@ -145,8 +145,8 @@ void game20::watchBursts() {
     std::erase(bursting_, ballon);
     int p = points(ballon->y);
     scoreTemp += p;
-    Point here = globalToLocal(obst->localToGlobal({ballon->x, ballon->y}));
-    _Stage->creatPoints(*this, here.x, here.y, p * lev);
+    // Among the balloons, so that the curtains and the result cover it.
+    _Stage->creatPoints(*obst, ballon->x, ballon->y, p * lev);
     ballon->removeFromParent();
     ++objEclate;
     showCounter();

@@ -234,7 +234,7 @@ TEST_F(Game20Test, ScoreSumsThePopsAndScalesByTheLevel) {
   EXPECT_EQ(host->score, 0);
   // The labels show the points times the level.
   std::vector<std::string> labels;
-  for (const ViewPtr& c : g->children())
+  for (const ViewPtr& c : g->obst->children())
     if (c->find("pts5")) labels.push_back(text(c->find("pts5").get()));
   ASSERT_FALSE(labels.empty());
   for (const std::string& l : labels) EXPECT_EQ(l, "+4");

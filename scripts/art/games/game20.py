@@ -142,15 +142,18 @@ def game20_picture():
     body += path("M-100 46 C-60 38 -20 52 20 42 C60 34 80 46 100 40 L100 52 C100 62 92 70 82 70 L-82 70 "
                  "C-92 70 -100 62 -100 52 Z", fill="#f0cf92")
     # the fan of balloons leaving the launcher
-    for (x, y, rot, col, s) in [(-62, -8, -24, GREEN_L, 0.3), (-20, -26, -8, "#4fd1e8", 0.3),
-                                (66, -16, 22, VIOLET_L, 0.3)]:
+    for (x, y, rot, col, s) in [(-64, 2, -24, GREEN_L, 0.28), (-22, -14, -8, "#4fd1e8", 0.28),
+                                (70, -8, 22, VIOLET_L, 0.28)]:
         body += g(balloon_whole(d, col) + balloon_shine(),
                   transform="translate(%s %s) rotate(%s) scale(%s)" % (f(x), f(y), f(rot), f(s)))
     # the one under the finger bursts
     pop = path(star_path(0, 0, 26, 12, n=8, rot=-90), fill=YELLOW, stroke=NAVY, sw=2.5)
     pop += path(star_path(0, 0, 14, 7, n=8, rot=-70), fill=WHITE)
-    body += g(pop, transform="translate(30 -44)")
+    for (sx, sy, rot) in [(-24, -14, 20), (22, -18, -30), (-20, 16, -60), (24, 14, 50)]:
+        pop += path("M-7 -2 L-2 -6 L1 -2 L6 -5 L7 1 L2 5 L-1 3 L-6 4 Z", fill=CORAL, stroke=NAVY, sw=1.8,
+                    transform="translate(%s %s) rotate(%s)" % (f(sx), f(sy), f(rot)))
+    body += g(pop, transform="translate(28 -36)")
     body += g(launcher(d, "_pic"), transform="translate(0 60) scale(0.36)")
-    body += finger(44, -24, rot=-20, s=0.42)
+    body += finger(42, -16, rot=-20, s=0.42)
     body += rect(-100, -70, 200, 140, rx=18, stroke=NAVY, sw=4)
     lib_doc("game20_picture", (-100, -70, 200, 140), body, d)
