@@ -13,11 +13,15 @@ namespace {
 // name ending in '*' is a prefix). The game screen's menu and pause buttons are not
 // among them: a player going through a run does not press them.
 constexpr const char* kControls[] = {
-    "bt_yes",     // a popup: the tutorial's, and going on with the last run
-    "bt_pass",    // the help panel's pass button; the overlays' next button in a run
-    "bt_play",    // the loading screen, the advert break
-    "bt_reload",  // play again (training overlays), a new run (game over, finish)
-    "item*",      // the training menu's micro-games
+    "bt_yes",      // a popup: the tutorial's, going on with the last run, the finish's
+    "bt_pass",     // the help panel's pass button; the overlays' next button in a run
+    "bt_play",     // the loading screen, the advert break
+    "bt_reload",   // play again (training overlays), a new run (game over, finish)
+    "bt_offline",  // the sign-in screen: play offline
+    "mainMenu1",   // the main menu's play entry
+    "fr",          // the language screen (these names mean a language nowhere else)
+    "valid",       // the training card's start button, once a card is open
+    "item*",       // the training menu's micro-games
 };
 
 // A pressed button still on screen this long after is pressed again: nothing happened.
@@ -59,12 +63,15 @@ void Autoplay::step(int64_t tick, std::vector<InputEvent>& out) {
     aiming_ = c->id;
   } else {
     aiming_ = nullptr;
-    if (strategy_ && toWin_) {
+    if (strategy_) {
       // Play begins as "Go!" leaves: the ready animation's one sign every micro-game has.
       bool go = eyes_.see("ready.go_txt").shown;
       sawGo_ = sawGo_ || go;
       Turn turn{eyes_, hand_, tick - gameSince_, go, sawGo_ && !go};
-      strategy_->play(turn);
+      if (toWin_)
+        strategy_->play(turn);
+      else
+        strategy_->giveUp(turn);
     } else {
       hand_.rest();
     }

@@ -43,6 +43,9 @@ class Strategy {
   // Once a tick while its micro-game is on show, the player means to win it, and no
   // button of the panel or the overlays waits to be pressed.
   virtual void play(Turn& turn) = 0;
+  // Once a tick while the player means to lose it. Most micro-games are lost by doing
+  // nothing (the default); one that would wait for ever is lost by playing badly.
+  virtual void giveUp(Turn& turn) { turn.hand.rest(); }
 };
 
 // The strategy of micro-game `game`, or null when it has none.
