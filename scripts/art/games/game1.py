@@ -134,8 +134,9 @@ def game1():
                            (690, 440, 7)])
     # playing pieces
     body += g(beach_ball(d), id="ball", transform="translate(585 104)")
-    # the catcher rests in the middle of the ball's two starting columns (585 +- 70..100)
-    body += '<g id="raquette" data-class="game1_raquette" transform="translate(585 540)"/>\n'
+    # the catcher rests on the left, beyond every path of the ball (it starts 70..100 from
+    # 585 and sways or drifts at most to x = 173), so doing nothing never catches it
+    body += '<g id="raquette" data-class="game1_raquette" transform="translate(80 540)"/>\n'
     body += rect(0, 0, 960, 640, fill=WHITE, fill_opacity=0, id="zone")
     game_scene(1, body, d)
 
