@@ -39,11 +39,27 @@ Matrix local(const View& v) {
   return v.localMatrix();
 }
 
+// What of a view is drawn: its box, and the words written on it.
+struct Drawn {
+  Rect box;
+  std::string text;
+};
+
+void write(const View& v, std::string& text) {
+  auto* t = dynamic_cast<const TextField*>(&v);
+  if (!t || t->text().empty()) return;
+  if (!text.empty()) text += ' ';
+  text += t->text();
+}
+
 // `m` maps v's own coordinates to the stage.
-void unite(const View& v, const Matrix& m, double alpha, Rect& out) {
+void unite(const View& v, const Matrix& m, double alpha, Drawn& out) {
   alpha *= v.alpha;
   if (alpha <= 0) return;
-  if (drawsOwn(v)) out = out.united(m.applyRect(v.ownBounds()));
+  if (drawsOwn(v)) {
+    out.box = out.box.united(m.applyRect(v.ownBounds()));
+    write(v, out.text);
+  }
   for (auto& c : v.children())
     if (c->visible) unite(*c, m * local(*c), alpha, out);
 }
@@ -65,13 +81,16 @@ Placement placement(const View& v) {
   return p;
 }
 
-Rect boxOf(const View& v, const Placement& p) {
-  Rect box;
-  if (p.alpha <= 0) return box;
-  if (drawsOwn(v)) box = p.toStage.applyRect(v.ownBounds());
+Drawn drawnOf(const View& v, const Placement& p) {
+  Drawn d;
+  if (p.alpha <= 0) return d;
+  if (drawsOwn(v)) {
+    d.box = p.toStage.applyRect(v.ownBounds());
+    write(v, d.text);
+  }
   for (auto& c : v.children())
-    if (c->visible) unite(*c, p.toStage * local(*c), p.alpha, box);
-  return box;
+    if (c->visible) unite(*c, p.toStage * local(*c), p.alpha, d);
+  return d;
 }
 
 }  // namespace
@@ -81,21 +100,22 @@ bool onScreen(const View& v) {
 }
 
 Rect drawnBox(const View& v) {
-  return boxOf(v, placement(v));
+  return drawnOf(v, placement(v)).box;
 }
 
 Seen look(const View* v) {
   Seen s;
   if (!v || !v->onStage()) return s;
   Placement p = placement(*v);
-  s.box = boxOf(*v, p);
-  if (s.box.empty()) return s;
+  Drawn d = drawnOf(*v, p);
+  if (d.box.empty()) return s;
+  s.box = d.box;
   s.shown = true;
   s.name = v->name;
   s.at = p.toStage.apply({0, 0});
   s.frame = v->currentFrame();
   s.label = v->currentLabel();
-  if (auto* t = dynamic_cast<const TextField*>(v)) s.text = t->text();
+  s.text = std::move(d.text);
   return s;
 }
 

@@ -27,7 +27,8 @@ struct Seen {
   Rect box;          // what is drawn of it, stage units
   int frame = 0;
   std::string label;  // its state (the label of its frame)
-  std::string text;   // a text field's text
+  std::string text;   // the words drawn of it (its own, or its drawn text fields', in
+                      // drawing order and one space apart)
 
   Point centre() const { return {box.x + box.width / 2, box.y + box.height / 2}; }
 };

@@ -90,6 +90,19 @@ TEST(Sight, OnlyWhatIsDrawnIsSeen) {
   EXPECT_EQ(look(text.get()).text, "Go!");
   text->setText("");
   EXPECT_FALSE(look(text.get()).shown);
+
+  // A piece is seen with the words drawn on it, not those hidden.
+  auto badge = View::create("badge");
+  auto number = TextField::create("num");
+  number->setText("7");
+  badge->addChild(number);
+  auto note = TextField::create("note");
+  note->setText("spent");
+  badge->addChild(note);
+  piece->addChild(badge);
+  EXPECT_EQ(look(piece.get()).text, "7 spent");
+  note->visible = false;
+  EXPECT_EQ(look(piece.get()).text, "7");
 }
 
 TEST(Sight, WhatAppearsIsSeenAReactionTimeLater) {
