@@ -27,17 +27,26 @@ class Game33Play : public autoplay::Strategy {
     autoplay::Seen glass = t.see("masque");
     auto shoal = t.seeChildren("meds");
     if (!glass.shown) return;
-    if (!t.hand.down()) {
-      // They are hidden only once play has begun; a press before goes nowhere.
-      if (shoal.empty() || pressed_) {
-        pressed_ ? t.hand.rest() : t.hand.moveTo(glass.at);
+    if (!pressed_) {
+      if (held_ && t.hand.down() && t.hand.presses() > pressesBefore_) {
+        pressed_ = true;
+      } else {
+        // They are hidden only once play has begun; a press before goes nowhere.
+        if (shoal.empty()) {
+          t.hand.moveTo(glass.at);
+        } else {
+          // Pressed at its middle, the window's middle stays under the finger.
+          if (!held_) pressesBefore_ = t.hand.presses();
+          held_ = true;
+          t.hand.hold(glass.at);
+        }
         return;
       }
-      // Pressed at its middle, the window's middle stays under the finger.
-      t.hand.hold(glass.at);
+    }
+    if (!t.hand.down()) {  // let go: the end
+      t.hand.rest();
       return;
     }
-    pressed_ = true;
 
     if (aim_) {
       if (apart(t.hand.at(), *aim_) > 0.5) {
@@ -80,7 +89,9 @@ class Game33Play : public autoplay::Strategy {
     return false;
   }
 
-  bool pressed_ = false;  // the glass was held once; not pressed again after the end
+  bool held_ = false;     // the glass is asked to be held
+  bool pressed_ = false;  // and was pressed: once only, not again after the end
+  int64_t pressesBefore_ = 0;
   std::optional<Point> aim_;
   int overFor_ = 0;
   std::vector<Visit> visited_;
