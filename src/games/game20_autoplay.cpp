@@ -26,6 +26,14 @@ constexpr double kSameBalloon = 40;   // farther than this in a tick, it is anot
 constexpr double kHighest = 30;       // a body above this is too near the top to chase
 constexpr int64_t kRetry = kReactionTicks + 3;  // a pop shows this late
 
+// The panel's round buttons sit in the top corners, over the play: a press meant for a
+// balloon never goes there.
+bool onPanelButton(Point p) {
+  for (Point b : {Point{56, 56}, Point{904, 56}})
+    if (std::hypot(p.x - b.x, p.y - b.y) < 75) return true;
+  return false;
+}
+
 class Game20Play : public autoplay::Strategy {
  public:
   void play(autoplay::Turn& t) override {
@@ -46,7 +54,8 @@ class Game20Play : public autoplay::Strategy {
         auto p = pressed_.find(b->id);
         bool pressed = p != pressed_.end();
         if (round == 0 ? pressed : (!pressed || t.tick - p->second < kRetry)) continue;
-        if (body(*b, t).y < kHighest) continue;
+        Point at = body(*b, t);
+        if (at.y < kHighest || onPanelButton(at)) continue;
         next = &*b;
         break;
       }
