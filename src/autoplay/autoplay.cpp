@@ -1,7 +1,9 @@
 #include "autoplay/autoplay.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "host/microgame.h"
 
@@ -16,13 +18,24 @@ constexpr const char* kControls[] = {
     "bt_yes",      // a popup: the tutorial's, going on with the last run, the finish's
     "bt_pass",     // the help panel's pass button; the overlays' next button in a run
     "bt_play",     // the loading screen, the advert break
+    "bt_back",     // the training overlays: back to the training menu
     "bt_reload",   // play again (training overlays), a new run (game over, finish)
     "bt_offline",  // the sign-in screen: play offline
-    "mainMenu1",   // the main menu's play entry
+    "mainMenu*",   // the main menu's entries: play, training, high scores
+    "bt_credits",  // the main menu's credits
     "fr",          // the language screen (these names mean a language nowhere else)
     "valid",       // the training card's start button, once a card is open
     "item*",       // the training menu's micro-games
+    "bt_menu",     // back to the main menu, from the screens the tour leaves by it
 };
+
+// The main menu's choices, one a visit, in turn: a person plays, tries training, looks
+// at the high scores and the credits, and plays again.
+constexpr const char* kTour[] = {"mainMenu1", "mainMenu2", "mainMenu3", "bt_credits"};
+
+// Every third run is a careless one, each micro-game tried at half the skill: a person
+// has bad runs, and that is how runs end on the game-over screen as well as the finish.
+constexpr int kCarelessEvery = 3;
 
 // A pressed button still on screen this long after is pressed again: nothing happened.
 constexpr int64_t kRetryTicks = 45;
@@ -55,6 +68,7 @@ Autoplay::Autoplay(host::MainStage& main, double skill, uint64_t seed, Limits li
 void Autoplay::step(int64_t tick, std::vector<InputEvent>& out) {
   auto main = std::static_pointer_cast<host::MainStage>(main_.lock());
   if (!main) return;
+  followScreen(*main);
   followGame(*main, tick);
   captureControls(*main, tick);
 
@@ -116,7 +130,9 @@ void Autoplay::followGame(host::MainStage& main, int64_t tick) {
     gameNumber_ = game->number();
     gameSince_ = tick;
     ++games_;
-    toWin_ = random_.next() < skill_;
+    if (main.training()) ++trainingGames_;
+    bool careless = !main.training() && runs_ > 0 && runs_ % kCarelessEvery == 0;
+    toWin_ = random_.next() < skill_ * (careless ? 0.5 : 1);
     if (toWin_) ++meant_;
     strategy_ = makeStrategy(gameNumber_);
     eyes_ = Eyes{};
@@ -127,6 +143,43 @@ void Autoplay::followGame(host::MainStage& main, int64_t tick) {
     eyes_ = Eyes{};
   }
   eyes_.capture(tick, game);
+}
+
+// Where the tour stands, from the screen that came up.
+void Autoplay::followScreen(const host::MainStage& main) {
+  std::string label(main.screenLabel());
+  if (label == screen_) return;
+  std::string from = std::exchange(screen_, label);
+  if (label == "intro") {
+    ++menuVisits_;
+    touring_ = false;
+  } else if (label == "gameover" || label == "finish") {
+    ++ends_;
+  } else if (label == "select" && from == "intro") {
+    touring_ = true;
+    trainingGames_ = 0;
+  } else if (label == "game" && !main.training() &&
+             (from == "intro" || from == "gameover" || from == "finish")) {
+    ++runs_;
+  }
+}
+
+// Whether the tour wants this control now: which menu entry this visit, a new run or the
+// menu after a run, and in a training visit one replay and then back out.
+bool Autoplay::wanted(std::string_view name) const {
+  const std::string& at = screen_;
+  bool ends = at == "gameover" || at == "finish";
+  bool trained = touring_ && trainingGames_ >= 2;
+  if (name.starts_with("mainMenu") || name == "bt_credits")
+    return at == "intro" && menuVisits_ > 0 &&
+           name == kTour[(menuVisits_ - 1) % std::size(kTour)];
+  if (name == "bt_menu")
+    return at == "high" || at == "credits" || (ends && ends_ % 2 == 0) ||
+           (at == "select" && trained);
+  if (name == "bt_reload") return ends ? ends_ % 2 == 1 : !trained;
+  if (name == "bt_back") return trained;
+  if (name == "valid" || name.starts_with("item")) return !trained;
+  return true;
 }
 
 namespace {
@@ -179,7 +232,7 @@ const Autoplay::Control* Autoplay::chooseControl(int64_t tick) {
   for (const char* rule : kControls) {
     const Control* pick = nullptr;
     for (const Control& c : seen) {
-      if (!matches(rule, c.name) || !ready(c)) continue;
+      if (!matches(rule, c.name) || !ready(c) || !wanted(c.name)) continue;
       // In the training menu, the micro-game played last.
       if (c.name == again) return &c;
       if (!pick) pick = &c;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "autoplay/hand.h"
@@ -47,7 +48,9 @@ class Autoplay {
   };
 
  private:
+  void followScreen(const host::MainStage& main);
   void followGame(host::MainStage& main, int64_t tick);
+  bool wanted(std::string_view name) const;
   void captureControls(const View& root, int64_t tick);
   const Control* chooseControl(int64_t tick);
 
@@ -65,6 +68,13 @@ class Autoplay {
   std::unique_ptr<Strategy> strategy_;
   Eyes eyes_;
   int games_ = 0, meant_ = 0;
+
+  // The tour of the screens between micro-games: the screen on show, main-menu visits,
+  // runs started, runs ended, and whether this is a training visit from the menu and how
+  // many micro-games it played.
+  std::string screen_;
+  int menuVisits_ = 0, runs_ = 0, ends_ = 0, trainingGames_ = 0;
+  bool touring_ = false;
 
   // Buttons seen, a reaction time back: one list per tick.
   static constexpr int kSlots = kReactionTicks + 1;

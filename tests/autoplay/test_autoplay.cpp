@@ -178,5 +178,34 @@ TEST(Autoplay, KeepsToAPersonsLimitsOverAWholeRun) {
     EXPECT_GE(downs[i + 8] - downs[i], kTicksPerSecond) << "9 presses within a second";
 }
 
+// Left to itself, the autoplay goes round the game as a person would: a run to its end, a
+// new run from the end screen, then back to the menu for training (one replay, then back
+// out), the high scores and the credits, and a careless run that ends in game over.
+TEST(Autoplay, GoesRoundEveryScreenRunAfterRun) {
+  App app(1, 1);
+  std::vector<std::string> screens;
+  for (int t = 0; t < 14000; ++t) {
+    app.tick();
+    std::string now(app.host->screenLabel());
+    if (screens.empty() || screens.back() != now) screens.push_back(now);
+  }
+  auto has = [&](std::initializer_list<const char*> order) {
+    auto at = screens.begin();
+    for (const char* s : order) {
+      at = std::find(at, screens.end(), s);
+      if (at == screens.end()) return false;
+      ++at;
+    }
+    return true;
+  };
+  std::string seen;
+  for (auto& s : screens) seen += s + " ";
+  SCOPED_TRACE(seen);
+  EXPECT_TRUE(has({"langue", "intro", "game", "finish", "game", "finish", "intro"}));
+  EXPECT_TRUE(has({"intro", "select", "game", "select", "intro", "high", "intro", "credits",
+                   "intro", "game", "gameover"}));
+  EXPECT_EQ(app.gameDrawsTaken, 0);
+}
+
 }  // namespace
 }  // namespace oz::autoplay
