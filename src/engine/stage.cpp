@@ -176,7 +176,9 @@ Stage::Probe Stage::into(const View& v, const Probe& outer) {
 namespace {
 
 // The view's own shapes or those of its visible children (hitTestPoint with shapeFlag).
+// A view flattened to nothing covers no point of the stage, so nothing under it is hit.
 bool shapeHit(const View& v, const Stage::Probe& local) {
+  if (local.flat) return false;
   if (v.hitOwn(local.at)) return true;
   for (auto& c : v.children())
     if (c->visible && shapeHit(*c, Stage::into(*c, local))) return true;
@@ -188,6 +190,7 @@ bool shapeHit(const View& v, const Stage::Probe& local) {
 View* pick(View& v, const Stage::Probe& outer) {
   if (!v.visible || (!v.mouseChildren && !v.mouseEnabled)) return nullptr;
   const Stage::Probe local = Stage::into(v, outer);
+  if (local.flat) return nullptr;
   if (!v.mouseChildren) return shapeHit(v, local) ? &v : nullptr;
   const auto& kids = v.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {

@@ -64,7 +64,7 @@ class Stage : public View {
   // Engine internals.
   // A stage point carried down the display list into each view's own coordinates, one
   // view at a time. Under a view flattened to nothing (a scale of 0) every point is the
-  // origin, as globalToLocal gives there.
+  // origin, as globalToLocal gives there, and the pointer hits nothing.
   struct Probe {
     Point at;
     bool flat = false;

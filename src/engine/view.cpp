@@ -474,8 +474,13 @@ bool View::hitTestObject(const View& other) const {
 }
 
 namespace {
+// A view flattened to nothing (a scale of 0) covers no point.
+bool flattened(const View& v) {
+  return v.concatenatedMatrix().determinant() == 0;
+}
+
 bool shapeHit(const View& v, Point stage) {
-  if (!v.visible) return false;
+  if (!v.visible || flattened(v)) return false;
   Point local = v.globalToLocal(stage);
   if (v.hitOwn(local)) return true;
   for (auto& c : v.children())
@@ -486,6 +491,7 @@ bool shapeHit(const View& v, Point stage) {
 
 bool View::hitTestPoint(double sx, double sy, bool shapeFlag) const {
   if (!shapeFlag) return getBounds().contains({sx, sy});
+  if (flattened(*this)) return false;
   Point local = globalToLocal({sx, sy});
   if (hitOwn(local)) return true;
   for (auto& c : children_)

@@ -77,10 +77,12 @@ TEST_F(InputTest, TopmostVisibleViewIsTheTargetAndMouseFlagsDecide) {
       {"invisible is not hit", [&] { above->visible = false; }, "below"},
       {"alpha 0 is still hit", [&] { above->alpha = 0; }, "above"},
       {"mouse-disabled lets the hit through", [&] { above->mouseEnabled = false; }, "below"},
+      // Flattened to nothing it covers no point, not even its origin's.
+      {"scale 0 is not hit", [&] { above->scaleX = 0; }, "below"},
       {"brought to front", [&] { stage->bringToFront(below.get()); }, "below"},
   };
   for (auto& c : cases) {
-    above->visible = true, above->alpha = 1, above->mouseEnabled = true;
+    above->visible = true, above->alpha = 1, above->mouseEnabled = true, above->scaleX = 1;
     stage->bringToFront(above.get());
     c.setup();
     auto t = stage->hitTarget({100, 100});

@@ -111,6 +111,13 @@ TEST_F(ViewTest, ShapeHitsUseRealGeometryBoundingBoxesDoNot) {
     EXPECT_EQ(c.v->hitTestPoint(c.x, c.y, true), c.shape) << c.x << "," << c.y;
     EXPECT_EQ(c.v->hitTestPoint(c.x, c.y, false), c.box) << c.x << "," << c.y;
   }
+  // Flattened to nothing, a square covers no point, not even where its origin falls.
+  auto square = View::create();
+  square->graphics.fillRect(0, 0, 100, 100, Rgba::hex(0));
+  stage->addChild(square);
+  square->x = 300, square->y = 300, square->scaleY = 0;
+  EXPECT_FALSE(square->hitTestPoint(300, 300, true));
+  EXPECT_FALSE(square->hitTestPoint(500, 20, true));
 }
 
 TEST_F(ViewTest, BoundsOfRotatedAndSkewedShapesAreTight) {

@@ -84,15 +84,6 @@ class IntroScreen : public Screen {
       auto entry = button(kEntries[i], [this, i] { menuClick(static_cast<int>(i)); });
       if (!entry) continue;
       entry->scaleX = entry->scaleY = 0;
-      // At scale 0 the engine maps every point of the stage onto the view's origin: an
-      // entry would take presses anywhere until it starts to grow.
-      entry->mouseEnabled = false;
-      View* raw = entry.get();
-      entry->addTickHandler("intro.grow", [raw] {
-        if (raw->scaleX == 0 || raw->scaleY == 0) return;
-        raw->mouseEnabled = true;
-        raw->removeTickHandler("intro.grow");
-      });
     }
     // 12. Entrance.
     if (auto titre = child("titre")) {
