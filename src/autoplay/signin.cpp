@@ -29,10 +29,8 @@ bool SignIn::step(host::MainStage& main, int64_t tick, Hand& hand, std::vector<I
   }
   ViewPtr popup = main.popupAlert;
   bool formOn = popup && popup->getChildByName("pseudo_txt");
-  if (tick - since_ < kPause) {
-    hand.rest();
-    return true;
-  }
+  // A tap on its way is left to finish.
+  if (tick - since_ < kPause || hand.tapPending()) return true;
   switch (phase_) {
     case Phase::Open: {
       if (formOn) {

@@ -11,7 +11,6 @@ namespace {
 
 std::weak_ptr<InputField> g_focus;
 std::function<void(bool)> g_textInput;
-uint64_t g_nextKey = 1;
 // Fields on the display, for Tab.
 std::vector<std::weak_ptr<InputField>>& onStageFields() {
   static std::vector<std::weak_ptr<InputField>> fields;
@@ -84,7 +83,6 @@ std::string utf8Encode(std::u32string_view s) {
 }
 
 InputField::InputField() {
-  listenKey_ = "inputfield." + std::to_string(g_nextKey++);
   display_ = TextField::create("shown");
   display_->mouseEnabled = false;
   display_->setBox(boxW_, boxH_);
@@ -153,14 +151,15 @@ void InputField::attach() {
   auto& fields = onStageFields();
   std::erase_if(fields, [](const auto& w) { return w.expired(); });
   fields.push_back(self);
+  // One listener a stage, under one key, for whichever field has the focus: a key that
+  // moves the focus is not seen again by the field it moved to.
   Stage* stage = Stage::current();
   if (!stage) return;
-  std::weak_ptr<InputField> weak = self;
-  stage->addListener(EventType::Key, listenKey_, [weak](Event& e) {
-    if (auto s = weak.lock(); s && s->focused()) s->key(e.text);
+  stage->addListener(EventType::Key, "inputfield", [](Event& e) {
+    if (auto f = focusedField(); f && f->onStage()) f->key(e.text);
   });
-  stage->addListener(EventType::TextInput, listenKey_, [weak](Event& e) {
-    if (auto s = weak.lock(); s && s->focused()) s->insert(e.text);
+  stage->addListener(EventType::TextInput, "inputfield", [](Event& e) {
+    if (auto f = focusedField(); f && f->onStage()) f->insert(e.text);
   });
 }
 
@@ -170,10 +169,6 @@ void InputField::detach() {
     auto s = w.lock();
     return !s || s.get() == this;
   });
-  if (Stage* stage = Stage::current()) {
-    stage->removeListener(EventType::Key, listenKey_);
-    stage->removeListener(EventType::TextInput, listenKey_);
-  }
   if (focused()) blur();
 }
 

@@ -77,7 +77,6 @@ class InputField : public View {
   double boxW_ = 300, boxH_ = 40;
   TextFieldPtr display_;
   ViewPtr caretView_;
-  std::string listenKey_;
   int blink_ = 0;
 };
 using InputFieldPtr = std::shared_ptr<InputField>;

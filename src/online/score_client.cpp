@@ -40,46 +40,52 @@ void ScoreClient::send(QueryVars vars, double timeoutMs, std::function<void(cons
   host::MainStage* m = &main_;
   std::weak_ptr<View> alive = main_.weak_from_this();
   // Ends the request once; later endings are dropped.
-  auto finish = [m, alive, req](const char* outcome, Outcome o) {
+  // The transport's callback holds the request; its timer only looks at it.
+  auto finish = [m, alive](const std::shared_ptr<Request>& req, const char* outcome, Outcome o) {
     if (req->settled || alive.expired()) return;
     req->settled = true;
     if (req->timer) req->timer->stop();
+    req->timer.reset();
     m->logEvent("reply", {{"service", req->service}, {"outcome", outcome}});
-    if (req->done) req->done(o);
+    auto done = std::move(req->done);
+    req->done = nullptr;
+    if (done) done(o);
   };
 
   main_.logEvent("request", requestFields(vars));
   HttpClient* http = main_.config().http;
   if (!available() || !http) {
-    finish("error", {});
+    finish(req, "error", {});
     return;
   }
   std::string url = main_.theURL + "/scoreSave.php";
   if (carriesPassword(vars) && !passwordMayTravel(url)) {
     main_.setLogs("a password needs an HTTPS server");
-    finish("refused", {});
+    finish(req, "refused", {});
     return;
   }
   if (timeoutMs > 0) {
-    req->timer = main_.createTimer(timeoutMs, [finish, req, http](Timer& t) {
+    std::weak_ptr<Request> weak = req;
+    req->timer = main_.createTimer(timeoutMs, [finish, weak, http](Timer& t) {
       t.stop();
-      if (req->settled) return;
+      auto req = weak.lock();
+      if (!req || req->settled) return;
       http->cancel(req->id);
       Outcome o;
       o.timedOut = true;
-      finish("timeout", o);
+      finish(req, "timeout", o);
     });
     req->timer->start();
   }
-  req->id = http->get(url, vars, [finish](const HttpResult& r) {
+  req->id = http->get(url, vars, [finish, req](const HttpResult& r) {
     Outcome o;
     // Every service answers 200: anything else is no answer of the score server.
     if (!r.networkError && r.status == 200) {
       o.answered = true;
       o.body = r.body;
-      finish("ok", o);
+      finish(req, "ok", o);
     } else {
-      finish("error", o);
+      finish(req, "error", o);
     }
   });
 }
