@@ -160,9 +160,11 @@ void FakeServer::handle(int fd) {
       sendAll(fd, reply(200, big));
       return;
     }
-    case Fault::Garbage:
-      sendAll(fd, std::string("\x16\x03\x01\x00\xff garbage \x00\x01 not HTTP\r\n\r\n", 34));
+    case Fault::Garbage: {
+      static const char junk[] = "\x16\x03\x01\x00\xff garbage \x00\x01 not HTTP\r\n\r\n";
+      sendAll(fd, std::string(junk, sizeof junk - 1));
       return;
+    }
     case Fault::ClosedMidReply:
       sendAll(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n500-3-");
       return;

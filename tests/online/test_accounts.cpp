@@ -99,7 +99,7 @@ TEST(StartUpOnline, AStoppedServerMeansOfflinePlayWithinThreeSecondsAndNothingLo
   EXPECT_FALSE(o.main().getChildByName("bt_logout")->visible);
 }
 
-TEST(Login, EachReplyOfTheServer) {
+TEST(OnlineLogin, EachReplyOfTheServer) {
   Scores s;
   s.account("Dory", "fishy", 1200, 3);
   struct Case {
@@ -142,7 +142,7 @@ TEST(Login, EachReplyOfTheServer) {
   }
 }
 
-TEST(Forms, ChecksComeBeforeAnyRequestAndNamesKeepToWhatCanTravel) {
+TEST(OnlineForms, ChecksComeBeforeAnyRequestAndNamesKeepToWhatCanTravel) {
   Scores s;
   Online o(s.url());
   toPseudo(o);
@@ -167,7 +167,7 @@ TEST(Forms, ChecksComeBeforeAnyRequestAndNamesKeepToWhatCanTravel) {
   EXPECT_EQ(o.screen(), "pseudo");
 }
 
-TEST(Creation, ATakenNameIsSaidAndANewAccountsRunsReachTheServer) {
+TEST(OnlineCreation, ATakenNameIsSaidAndANewAccountsRunsReachTheServer) {
   Scores s;
   s.account("Dory", "fishy", 50, 1);
   Online o(s.url());
@@ -209,7 +209,7 @@ TEST(Creation, ATakenNameIsSaidAndANewAccountsRunsReachTheServer) {
   EXPECT_EQ(o.events("\"scoreTotal\"").size(), stored);
 }
 
-TEST(HighScores, TheServersRowsMixWithThePlaceholdersAndTheRankIsShown) {
+TEST(OnlineHighScores, TheServersRowsMixWithThePlaceholdersAndTheRankIsShown) {
   Scores s;
   s.account("Dory", "fishy", 1200, 3, "0");
   s.account("Bruce", "teeth", 47, 1);
@@ -249,7 +249,7 @@ TEST(HighScores, TheServersRowsMixWithThePlaceholdersAndTheRankIsShown) {
   EXPECT_EQ(textOf(o.main().getChildByName("rank")), "Nemo rank : 2");
 }
 
-TEST(HighScores, OfflineTheGuestsRowStandsAmongThePlaceholders) {
+TEST(OnlineHighScores, OfflineTheGuestsRowStandsAmongThePlaceholders) {
   struct Case {
     double total;
     int guestRow;  // 0: not among the ten shown

@@ -8,7 +8,7 @@
 using namespace oz;
 using namespace oz::online;
 
-TEST(Replies, AccountRecordsReadFieldByField) {
+TEST(ServerReplies, AccountRecordsReadFieldByField) {
   struct Case {
     const char* reply;
     size_t fields;
@@ -37,7 +37,7 @@ TEST(Replies, AccountRecordsReadFieldByField) {
   }
 }
 
-TEST(Replies, TablesReadRowsAndTheRankAfterTheLastUnderscore) {
+TEST(ServerReplies, TablesReadRowsAndTheRankAfterTheLastUnderscore) {
   TableReply t = readTable("Nemo,1200,3,1|Dory,950.5,2,0|Odd,x_4");
   ASSERT_EQ(t.rows.size(), 3u);
   EXPECT_EQ(t.rows[0].pseudo, "Nemo");
@@ -56,7 +56,7 @@ TEST(Replies, TablesReadRowsAndTheRankAfterTheLastUnderscore) {
   EXPECT_EQ(readTable("a,1,1,0_b_7").rank, 7);
 }
 
-TEST(Replies, NumberRepliesIgnoreBlanksAndReadEmptyAsZero) {
+TEST(ServerReplies, NumberRepliesIgnoreBlanksAndReadEmptyAsZero) {
   EXPECT_EQ(readNumberReply(" 1 "), 1);
   EXPECT_EQ(readNumberReply("1\n"), 1);
   EXPECT_EQ(readNumberReply(""), 0);
@@ -64,7 +64,7 @@ TEST(Replies, NumberRepliesIgnoreBlanksAndReadEmptyAsZero) {
   EXPECT_TRUE(std::isnan(readNumberReply("taken")));
 }
 
-TEST(Security, PasswordsTravelOnlyOverHttpsOrToThisMachine) {
+TEST(OnlineSecurity, PasswordsTravelOnlyOverHttpsOrToThisMachine) {
   struct Case {
     const char* url;
     bool ok;
@@ -79,7 +79,7 @@ TEST(Security, PasswordsTravelOnlyOverHttpsOrToThisMachine) {
   for (auto& c : cases) EXPECT_EQ(passwordMayTravel(c.url), c.ok) << c.url;
 }
 
-TEST(Security, RequestEventsLeaveThePasswordOut) {
+TEST(OnlineSecurity, RequestEventsLeaveThePasswordOut) {
   LogFields f = requestFields({{"service", "2"}, {"pseudo", "Nemo"}, {"password", "s3cret"}, {"uid", "U"}});
   ASSERT_EQ(f.size(), 3u);
   EXPECT_EQ(f[0].first, "service");
@@ -90,7 +90,7 @@ TEST(Security, RequestEventsLeaveThePasswordOut) {
   }
 }
 
-TEST(Names, TheProtocolsSeparatorsAndControlsAreRefused) {
+TEST(OnlineNames, TheProtocolsSeparatorsAndControlsAreRefused) {
   for (char32_t c : {U'-', U'_', U'|', U',', U'\n', U'\x7f', U'\x85'})
     EXPECT_FALSE(nameRefusal(c).empty()) << int(c);
   for (char32_t c : {U'a', U'Z', U'9', U' ', U'.', U'é', U'海', U'🐬'})
