@@ -163,7 +163,11 @@ void OnlineAccounts::showWait(bool on) {
   auto wait = main_.screenChild("scr_wait");
   if (!wait) return;
   wait->visible = on;
-  if (on) main_.bringToFront(wait.get());
+  if (!on) return;
+  // Over the form, which sits in the middle of the screen.
+  wait->x = 480;
+  wait->y = 320;
+  main_.bringToFront(wait.get());
 }
 
 bool OnlineAccounts::checkFields(Form& form, std::string& name, std::string& password) {

@@ -14,7 +14,7 @@ def field_box(y, label, icon_kind, field_id, error_id):
     out += rect(-252, y, 500, 54, rx=16, fill="#eef7fb", stroke=NAVY, sw=3)
     out += g(icon2(icon_kind, 13, fill=YELLOW, sw=2.5), transform="translate(-222 %s)" % f(y + 27))
     out += text(-196, y + 37, "", 26, fill=NAVY, anchor="start", id=field_id, width=430, height=36)
-    out += text(-250, y + 84, "", 18, fill=CORAL, anchor="start", id=error_id, width=500)
+    out += text(-250, y + 80, "", 18, fill=CORAL, anchor="start", id=error_id, width=500)
     return out
 
 
@@ -24,12 +24,12 @@ def form_doc(name, title_text, look, yes_color):
     body = veil()
     body += plaque(-w / 2, -h / 2, w, h, r=44, sw=5)
     body += rect(-w / 2 + 16, h / 2 - 36, w - 32, 20, rx=10, fill="#dfeef6", opacity=0.8)
-    body += g(mascot(d, look), transform="translate(%s %s) scale(0.45) rotate(-12)" % (f(-w / 2 + 36), f(-h / 2 + 4)))
+    body += g(mascot(d, look), transform="translate(%s %s) scale(0.38) rotate(-12)" % (f(-w / 2 + 14), f(-h / 2 - 8)))
     body += text(20, -h / 2 + 62, title_text, 34, fill=NAVY)
-    body += field_box(-128, "Name", "newuser", "pseudo_txt", "error")
-    body += field_box(-4, "Password", "key", "password_txt", "error2")
+    body += field_box(-116, "Name", "newuser", "pseudo_txt", "error")
+    body += field_box(26, "Password", "key", "password_txt", "error2")
     body += round_button("bt_close", w / 2 - 36, -h / 2 + 36, 28, "coral", "close", d, icon_scale=0.55)
-    body += round_button("bt_yes", 0, h / 2 - 78, 44, yes_color, "check", d, icon_scale=0.55)
+    body += round_button("bt_yes", 0, h / 2 - 70, 40, yes_color, "check", d, icon_scale=0.55)
     lib_doc(name, (-480, -320, 960, 640), body, d)
 
 
