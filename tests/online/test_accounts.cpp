@@ -2,6 +2,7 @@
 // the forms, the record upload and the high-score tables.
 #include <gtest/gtest.h>
 
+#include "autoplay/autoplay.h"
 #include "host/format.h"
 #include "online_fixture.h"
 #include "server/server_process.h"
@@ -139,6 +140,16 @@ TEST(OnlineLogin, EachReplyOfTheServer) {
     // The password is never written into the record, nor into the event log.
     for (auto& line : o.h->events()) EXPECT_EQ(line.find("fishy"), std::string::npos) << line;
     EXPECT_EQ(textOf(o.main().getChildByName("topscore")), "Dory  :  1 200");
+    // Signing out keeps the name and the password; offline play still shows the name.
+    o.h->press("bt_logout");
+    ASSERT_EQ(o.screen(), "pseudo");
+    o.h->press("bt_offline");
+    EXPECT_FALSE(o.main().onlineMode);
+    EXPECT_EQ(textOf(o.main().getChildByName("topscore")), "Dory  :  1 200");
+    EXPECT_EQ(o.secrets.saved["Dory"], "fishy");
+    // And a sign-in is open again from there.
+    o.h->press("bt_logout");
+    o.open("bt_log");
   }
 }
 
@@ -269,4 +280,26 @@ TEST(OnlineHighScores, OfflineTheGuestsRowStandsAmongThePlaceholders) {
     EXPECT_FALSE(o.main().getChildByName("rank")->visible);
     EXPECT_FALSE(o.main().getChildByName("hs_msg")->visible);
   }
+}
+
+TEST(OnlineAutoplay, MakesItsAccountOnFirstUseAndLogsInAfterwards) {
+  Scores s;
+  for (bool first : {true, false}) {
+    Online o(s.url());
+    autoplay::Autoplay bot(o.main(), 1.0, 7);
+    bot.signInWith("Nemo", "s3cret");
+    int64_t tick = 0;
+    auto signedIn = [&] { return o.screen() == "intro" && o.main().lePseudo == "Nemo"; };
+    for (; tick < 2000 && !signedIn(); ++tick) {
+      std::vector<InputEvent> input;
+      bot.step(tick, input);
+      for (auto& e : input) o.h->stage->postInput(e);
+      o.h->stage->runTick();
+    }
+    ASSERT_TRUE(signedIn()) << (first ? "first" : "second") << " run, on " << o.screen();
+    EXPECT_TRUE(o.main().onlineMode);
+    EXPECT_EQ(o.events("\"request\",\"service\":3").size(), first ? 1u : 0u);
+    EXPECT_EQ(o.events("\"request\",\"service\":2").size(), 1u);
+  }
+  EXPECT_EQ(s.table("global", "Nemo"), "Nemo,0,1,1_1");
 }
