@@ -303,3 +303,23 @@ TEST(OnlineAutoplay, MakesItsAccountOnFirstUseAndLogsInAfterwards) {
   }
   EXPECT_EQ(s.table("global", "Nemo"), "Nemo,0,1,1_1");
 }
+
+TEST(OnlineSecurity, AServerWhoseCertificateIsNotTrustedIsNoServer) {
+  oz::test::TempDir dir;
+  const std::string key = dir.file("key.pem"), cert = dir.file("cert.pem");
+  const std::string make =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=localhost -keyout " +
+      key + " -out " + cert + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl command to make a certificate";
+  ServerProcess server({"--db", dir.file("s.db"), "--cert", cert, "--key", key}, true);
+  ASSERT_EQ(server.call({{"service", "0"}}).body, "ok");
+  // A certificate of its own making: the game does not talk to it, offline play follows.
+  Online o("https://localhost:" + std::to_string(server.port()));
+  o.savedRecord("Nemo", 800, 5, kUid);
+  o.secrets.saved["Nemo"] = "s3cret";
+  ASSERT_TRUE(o.h->reach("langue"));
+  EXPECT_FALSE(o.main().onlineMode);
+  EXPECT_TRUE(o.main().noConnexion);
+  EXPECT_EQ(o.events("\"reply\",\"service\":5,\"outcome\":\"error\"").size(), 1u);
+}
