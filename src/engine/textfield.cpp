@@ -310,7 +310,8 @@ void InputField::refresh() {
   }
   double room = std::max(1.0, boxW_ - 4);
   size_t start = 0;
-  while (start < caret_ && widthOf(*display_, utf8Encode(look.substr(start, caret_ - start))) > room)
+  while (start < caret_ &&
+         widthOf(*display_, utf8Encode(look.substr(start, caret_ - start))) > room)
     ++start;
   size_t end = look.size();
   while (end > caret_ && widthOf(*display_, utf8Encode(look.substr(start, end - start))) > room)

@@ -235,14 +235,11 @@ void OnlineAccounts::sendCreat() {
   host::MainStage& m = main_;
   std::vector<host::SaveGameRecord> fresh;
   for (int n = 1; n <= m.GameTotal; ++n) fresh.push_back({n, 1, 0});
-  QueryVars vars = {{"service", "3"},
-                    {"pseudo", name},
-                    {"password", password},
-                    {"plateform", plateform(m)},
-                    {"version", m.version},
-                    {"score", "0"},
-                    {"uid", m.myGUID},
-                    {"sauvegarde", host::LocalSave::encodeTabSaveGame(fresh)}};
+  QueryVars vars = {
+      {"service", "3"},       {"pseudo", name},
+      {"password", password}, {"plateform", plateform(m)},
+      {"version", m.version}, {"score", "0"},
+      {"uid", m.myGUID},      {"sauvegarde", host::LocalSave::encodeTabSaveGame(fresh)}};
   std::weak_ptr<Form> weak = form;
   client_.send(std::move(vars), ScoreClient::kFormTimeoutMs,
                [this, weak, name, password](const Outcome& o) {
@@ -272,8 +269,8 @@ void OnlineAccounts::creatAnswered(const std::string& name, const std::string& p
   signedIn(name, password);
   // The server bound the old id at creation; the new one is bound by an account check
   // with the password, sent quietly: its answer changes nothing here.
-  QueryVars bind = {{"service", "5"},       {"score", "0"},          {"level", "1"},
-                    {"pseudo", m.lePseudo}, {"password", password},  {"version", m.version},
+  QueryVars bind = {{"service", "5"},       {"score", "0"},         {"level", "1"},
+                    {"pseudo", m.lePseudo}, {"password", password}, {"version", m.version},
                     {"uid", m.myGUID}};
   client_.send(std::move(bind), ScoreClient::kFormTimeoutMs, [](const Outcome&) {});
 }

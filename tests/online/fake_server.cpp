@@ -39,13 +39,20 @@ int serviceOf(const std::string& target) {
 
 const char* faultName(Fault f) {
   switch (f) {
-    case Fault::None: return "none";
-    case Fault::Silent: return "silent";
-    case Fault::Slow: return "one byte a second";
-    case Fault::Status500: return "HTTP 500";
-    case Fault::Huge: return "a 10 MB body";
-    case Fault::Garbage: return "garbage";
-    case Fault::ClosedMidReply: return "closed mid-reply";
+    case Fault::None:
+      return "none";
+    case Fault::Silent:
+      return "silent";
+    case Fault::Slow:
+      return "one byte a second";
+    case Fault::Status500:
+      return "HTTP 500";
+    case Fault::Huge:
+      return "a 10 MB body";
+    case Fault::Garbage:
+      return "garbage";
+    case Fault::ClosedMidReply:
+      return "closed mid-reply";
   }
   return "?";
 }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/textfield.h"
-#include "host/save.h"
 #include "host/host_fixture.h"
+#include "host/save.h"
 #include "online/accounts.h"
 #include "platform/http_curl.h"
 
@@ -49,7 +49,8 @@ struct Online {
   host::MainStage& main() const { return *h->main; }
   std::string screen() const { return h->screen(); }
   // A record already on the device, as an earlier session left it.
-  void savedRecord(const std::string& pseudo, double scoreTotal, int level, const std::string& uid) {
+  void savedRecord(const std::string& pseudo, double scoreTotal, int level,
+                   const std::string& uid) {
     auto rec = host::LocalSave::defaultRecord(50, uid);
     for (auto& [k, v] : rec) {
       if (k == "pseudo") v = pseudo;

@@ -23,14 +23,25 @@ struct Scores {
   std::string call(const oz::test::Query& q) const { return server.call(q).body; }
   void account(const std::string& name, const std::string& pw, double best, int level,
                const std::string& platform = "1", const std::string& uid = kOtherUid) {
-    call({{"service", "3"}, {"pseudo", name}, {"password", pw}, {"plateform", platform},
-          {"version", "1.6"}, {"score", "0"}, {"uid", uid}, {"sauvegarde", ""}});
+    call({{"service", "3"},
+          {"pseudo", name},
+          {"password", pw},
+          {"plateform", platform},
+          {"version", "1.6"},
+          {"score", "0"},
+          {"uid", uid},
+          {"sauvegarde", ""}});
     if (best > 0)
-      call({{"service", "1"}, {"pseudo", name}, {"score", host::plainDecimal(best)},
-            {"level", std::to_string(level)}, {"uid", uid}, {"plateform", platform}});
+      call({{"service", "1"},
+            {"pseudo", name},
+            {"score", host::plainDecimal(best)},
+            {"level", std::to_string(level)},
+            {"uid", uid},
+            {"plateform", platform}});
   }
   std::string table(const std::string& mode, const std::string& name, int level = 1) const {
-    return call({{"service", "4"}, {"mode", mode}, {"pseudo", name}, {"level", std::to_string(level)}});
+    return call(
+        {{"service", "4"}, {"mode", mode}, {"pseudo", name}, {"level", std::to_string(level)}});
   }
 };
 
@@ -57,8 +68,9 @@ TEST(StartUpOnline, ANewDeviceChecksItsGuestAccountThenSignsIn) {
   auto checks = o.events("\"request\",\"service\":5");
   ASSERT_EQ(checks.size(), 1u);
   // The variables in their order, the (empty) password left out of the log.
-  EXPECT_NE(checks[0].find("\"score\":\"0\",\"level\":\"1\",\"pseudo\":\"\",\"version\":\"1.6\",\"uid\":\"" +
-                           o.main().myGUID + "\""),
+  EXPECT_NE(checks[0].find(
+                "\"score\":\"0\",\"level\":\"1\",\"pseudo\":\"\",\"version\":\"1.6\",\"uid\":\"" +
+                o.main().myGUID + "\""),
             std::string::npos)
       << checks[0];
   EXPECT_EQ(checks[0].find("password"), std::string::npos);
@@ -253,7 +265,8 @@ TEST(OnlineHighScores, TheServersRowsMixWithThePlaceholdersAndTheRankIsShown) {
   // The players of level 1: Bruce, Nemo and the ten placeholders; Dory is at level 3.
   o.h->press("bt_level");
   ASSERT_TRUE(o.h->reach("high"));
-  ASSERT_GE(o.h->until([&] { return textOf(row(3)->getChildByName("pseudo")) == "Bruce"; }, 200), 0);
+  ASSERT_GE(o.h->until([&] { return textOf(row(3)->getChildByName("pseudo")) == "Bruce"; }, 200),
+            0);
   EXPECT_EQ(textOf(row(1)->getChildByName("pseudo")), "Bubbly");
   EXPECT_EQ(textOf(row(4)->getChildByName("pseudo")), "Wavelet");
   EXPECT_EQ(o.main().HS_mode, "level");

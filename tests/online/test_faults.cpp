@@ -19,8 +19,8 @@ std::string closedUrl() {
 }
 
 // Fault::None stands for a refused connection in the matrix.
-const Fault kFaults[] = {Fault::None,      Fault::Silent,  Fault::Slow,          Fault::Status500,
-                         Fault::Huge,      Fault::Garbage, Fault::ClosedMidReply};
+const Fault kFaults[] = {Fault::None, Fault::Silent,  Fault::Slow,          Fault::Status500,
+                         Fault::Huge, Fault::Garbage, Fault::ClosedMidReply};
 
 std::string faultLabel(const testing::TestParamInfo<Fault>& info) {
   std::string n = info.param == Fault::None ? "refused" : oz::test::faultName(info.param);

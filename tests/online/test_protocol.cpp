@@ -69,18 +69,19 @@ TEST(OnlineSecurity, PasswordsTravelOnlyOverHttpsOrToThisMachine) {
     const char* url;
     bool ok;
   } cases[] = {
-      {"https://scores.example.org", true},   {"HTTPS://scores.example.org:8443/x", true},
-      {"http://127.0.0.1:8765", true},        {"http://127.1.2.3", true},
-      {"http://localhost:80/game", true},     {"http://[::1]:8765", true},
-      {"http://scores.example.org", false},   {"http://127.0.0.1.example.org", false},
+      {"https://scores.example.org", true},    {"HTTPS://scores.example.org:8443/x", true},
+      {"http://127.0.0.1:8765", true},         {"http://127.1.2.3", true},
+      {"http://localhost:80/game", true},      {"http://[::1]:8765", true},
+      {"http://scores.example.org", false},    {"http://127.0.0.1.example.org", false},
       {"http://127.0.0.1@example.org", false}, {"http://10.0.0.1:8765", false},
-      {"http://127.0.0.256", false},          {"ftp://127.0.0.1", false},
+      {"http://127.0.0.256", false},           {"ftp://127.0.0.1", false},
   };
   for (auto& c : cases) EXPECT_EQ(passwordMayTravel(c.url), c.ok) << c.url;
 }
 
 TEST(OnlineSecurity, RequestEventsLeaveThePasswordOut) {
-  LogFields f = requestFields({{"service", "2"}, {"pseudo", "Nemo"}, {"password", "s3cret"}, {"uid", "U"}});
+  LogFields f =
+      requestFields({{"service", "2"}, {"pseudo", "Nemo"}, {"password", "s3cret"}, {"uid", "U"}});
   ASSERT_EQ(f.size(), 3u);
   EXPECT_EQ(f[0].first, "service");
   EXPECT_EQ(f[0].second, 2);

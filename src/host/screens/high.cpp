@@ -41,16 +41,16 @@ class HighScreen : public Screen {
     // The rows of a reply that comes while this visit lasts.
     std::weak_ptr<View> weakMain = m.weak_from_this();
     int visit = visit_;
-    bool asked = m.onlineMode &&
-                 m.online().getHighscore(m.HS_mode, [this, weakMain, visit](
-                                                        std::vector<HighscoreRow> rows, double rank) {
-                   if (weakMain.expired() || visit != visit_ ||
-                       main.currentFrame() != screen::kHigh)
-                     return;
-                   tabClass = std::move(rows);
-                   rankUser = rank;
-                   tabHighscore();
-                 });
+    bool asked =
+        m.onlineMode &&
+        m.online().getHighscore(
+            m.HS_mode, [this, weakMain, visit](std::vector<HighscoreRow> rows, double rank) {
+              if (weakMain.expired() || visit != visit_ || main.currentFrame() != screen::kHigh)
+                return;
+              tabClass = std::move(rows);
+              rankUser = rank;
+              tabHighscore();
+            });
     if (!asked) {
       // Offline: the player's own row among the placeholders.
       tabClass = {{m.displayPseudo(), m.scoreTotal, m.level, m.OS != "WEB" ? 1 : 0}};
@@ -107,8 +107,9 @@ class HighScreen : public Screen {
         if (r.level == m.level) tabClass.push_back(r);
     }
     // Equal scores keep their order: the server's rows before the placeholders.
-    std::stable_sort(tabClass.begin(), tabClass.end(),
-                     [](const HighscoreRow& a, const HighscoreRow& b) { return a.score > b.score; });
+    std::stable_sort(
+        tabClass.begin(), tabClass.end(),
+        [](const HighscoreRow& a, const HighscoreRow& b) { return a.score > b.score; });
     for (size_t i = 0; i < tabClass.size() && i < 10; ++i) {
       const HighscoreRow& r = tabClass[i];
       auto row = child("l" + std::to_string(i + 1));
