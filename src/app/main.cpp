@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
   oz::platform::MakeInputSource autoplay;
   if (options.autoplay) {
     autoplay = [skill = *options.autoplay, window = !options.headless,
-                account = options.autoplayAccount](
-                   oz::Stage& stage, uint64_t seed) -> oz::platform::InputSource {
+                account = options.autoplayAccount](oz::Stage& stage,
+                                                   uint64_t seed) -> oz::platform::InputSource {
       auto* host = oz::host::MainStage::instance();
       if (!host) return {};
       auto bot = std::make_shared<oz::autoplay::Autoplay>(*host, skill, seed);

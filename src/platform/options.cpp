@@ -127,7 +127,7 @@ const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--ve
                                                    "--showcase"};
 const std::set<std::string, std::less<>> kValued = {
     "--frames",        "--seed",   "--replay",   "--record",   "--events", "--screenshot",
-    "--screenshot-at", "--server", "--data-dir", "--platform", "--train", "--autoplay-account"};
+    "--screenshot-at", "--server", "--data-dir", "--platform", "--train",  "--autoplay-account"};
 
 }  // namespace
 
@@ -228,8 +228,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 " is after the last tick (--frames " + std::to_string(*o.frames) + ")");
   if (o.headless && !o.frames && o.replayFile.empty())
     return fail("--headless needs --frames N or --replay FILE to know when to stop");
-  if (o.autoplayAccount && !o.autoplay)
-    return fail("--autoplay-account needs --autoplay");
+  if (o.autoplayAccount && !o.autoplay) return fail("--autoplay-account needs --autoplay");
   if (o.autoplay && !o.replayFile.empty())
     return fail("--autoplay and --replay both give the input: choose one");
   return res;

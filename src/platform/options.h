@@ -29,7 +29,7 @@ struct Options {
   std::string dataDir;                  // where the local save lives (empty: the default)
   std::string platform;                 // "IOS", "AND" or "WEB" (empty: the desktop's own)
   std::optional<TrainStart> train;
-  std::optional<double> autoplay;       // --autoplay[=SKILL]: the game plays itself (0..1)
+  std::optional<double> autoplay;  // --autoplay[=SKILL]: the game plays itself (0..1)
   // --autoplay-account NAME:PASSWORD: the autoplay signs in with it.
   std::optional<std::pair<std::string, std::string>> autoplayAccount;
 };
