@@ -43,6 +43,7 @@ struct Online {
     // As a headless game run: each tick with a request out waits a frame for the network.
     curl.setWaitPerPoll(1000 / 30);
     h = std::make_unique<Host>(cfg);
+    h->answerPopups = false;  // the forms are answered by the tests themselves
     h->stage->addPoller("http", [this] { curl.poll(); });
   }
 
