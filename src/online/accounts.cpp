@@ -75,7 +75,7 @@ bool OnlineAccounts::checkConnexion() {
         m.tabSaveGame = host::LocalSave::readTabSaveGame(r.records, m.GameTotal);
       m.save().saveScoreTotal();
     }
-    m.gotoScreen("langue");
+    if (m.currentFrame() == host::screen::kFonctions) m.gotoScreen("langue");
   });
   return true;
 }
