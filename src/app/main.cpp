@@ -10,6 +10,7 @@
 #include "autoplay/autoplay.h"
 #include "host/assets.h"
 #include "host/mainstage.h"
+#include "online/accounts.h"
 #include "platform/file_store.h"
 #include "platform/file_video.h"
 #include "platform/http_curl.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   oz::platform::FileVideoPlayer video(assets);
   if (options.headless) http.setWaitPerPoll(1000 / 30);
   oz::tools::install();
+  oz::online::install();
   // The local save. A headless run keeps it in memory unless it is given a folder, so
   // tests and tools never touch the player's own record; only a window remembers a
   // password, through the Secret Service.
@@ -74,11 +76,13 @@ int main(int argc, char** argv) {
   if (!options.headless) secrets = std::make_unique<oz::platform::LibsecretStore>();
   oz::platform::MakeInputSource autoplay;
   if (options.autoplay) {
-    autoplay = [skill = *options.autoplay, window = !options.headless](
-                   oz::Stage& stage, uint64_t seed) -> oz::platform::InputSource {
+    autoplay = [skill = *options.autoplay, window = !options.headless,
+                account = options.autoplayAccount](oz::Stage& stage,
+                                                   uint64_t seed) -> oz::platform::InputSource {
       auto* host = oz::host::MainStage::instance();
       if (!host) return {};
       auto bot = std::make_shared<oz::autoplay::Autoplay>(*host, skill, seed);
+      if (account) bot->signInWith(account->first, account->second);
       if (window) bot->showFinger(stage);
       return [bot](int64_t tick, std::vector<oz::InputEvent>& out) { bot->step(tick, out); };
     };

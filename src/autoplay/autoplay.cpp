@@ -72,7 +72,9 @@ void Autoplay::step(int64_t tick, std::vector<InputEvent>& out) {
   followGame(*main, tick);
   captureControls(*main, tick);
 
-  if (const Control* c = chooseControl(tick)) {
+  if (signIn_ && signIn_->step(*main, tick, hand_, out)) {
+    aiming_ = nullptr;
+  } else if (const Control* c = chooseControl(tick)) {
     hand_.tap(c->seen.centre());
     aiming_ = c->id;
   } else {
@@ -99,6 +101,10 @@ void Autoplay::step(int64_t tick, std::vector<InputEvent>& out) {
     f->scaleX = f->scaleY = hand_.down() ? 0.8 : 1;
     f->alpha = hand_.down() ? 0.9 : 0.55;
   }
+}
+
+void Autoplay::signInWith(std::string name, std::string password) {
+  signIn_ = std::make_unique<SignIn>(std::move(name), std::move(password));
 }
 
 void Autoplay::showFinger(Stage& stage) {

@@ -14,6 +14,7 @@
 
 #include "autoplay/hand.h"
 #include "autoplay/sight.h"
+#include "autoplay/signin.h"
 #include "autoplay/strategy.h"
 #include "engine/random.h"
 #include "engine/stage.h"
@@ -34,6 +35,10 @@ class Autoplay {
   // Shows the finger above everything, for the window, where no hand can be watched:
   // it never takes the pointer, and the game does not see it.
   void showFinger(Stage& stage);
+
+  // On the sign-in screen, logs in with this account (made when the server does not
+  // know it) instead of choosing offline play.
+  void signInWith(std::string name, std::string password);
 
   const Hand& hand() const { return hand_; }
   // Micro-games met so far, and how many of them it meant to win.
@@ -83,6 +88,7 @@ class Autoplay {
   std::map<const void*, int64_t> pressedAt_;  // buttons pressed and still seen
   const void* aiming_ = nullptr;              // the button the hand is on its way to
   std::weak_ptr<View> finger_;
+  std::unique_ptr<SignIn> signIn_;
 };
 
 }  // namespace oz::autoplay

@@ -6,11 +6,13 @@
 #include "host/container.h"
 #include "host/format.h"
 #include "host/mainstage.h"
+#include "host/online.h"
 #include "host/save.h"
 
 namespace oz::host {
 
-// The sign-in chain: the local save is opened, then the language screen follows.
+// The sign-in chain: the local save is opened, the account check runs, then the language
+// screen follows.
 void MainStage::launchInits() {
   if (onlineMode) FBmode = save().storedFBmode();
   save().initSave();
@@ -22,6 +24,8 @@ void MainStage::launchInits() {
     startTraining(config_.trainGame, config_.trainLevel);
     return;
   }
+  // Its every outcome moves on to the language screen; without one, straight there.
+  if (online_->checkConnexion()) return;
   gotoScreen("langue");
 }
 

@@ -62,6 +62,9 @@ uint64_t CurlHttpClient::get(const std::string& url, const QueryVars& vars,
   curl_easy_setopt(r->easy, CURLOPT_FOLLOWLOCATION, 0L);
   // Only the web protocols: an address from a setting never reaches a file or a shell.
   curl_easy_setopt(r->easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // The server's certificate and name are always checked: passwords travel this way.
+  curl_easy_setopt(r->easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(r->easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(r->easy, CURLOPT_USERAGENT, "ozzel-fiesta/" OZ_VERSION);
   curl_multi_add_handle(static_cast<CURLM*>(multi_), r->easy);
   uint64_t id = nextId_++;

@@ -127,7 +127,7 @@ const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--ve
                                                    "--showcase"};
 const std::set<std::string, std::less<>> kValued = {
     "--frames",        "--seed",   "--replay",   "--record",   "--events", "--screenshot",
-    "--screenshot-at", "--server", "--data-dir", "--platform", "--train"};
+    "--screenshot-at", "--server", "--data-dir", "--platform", "--train",  "--autoplay-account"};
 
 }  // namespace
 
@@ -206,6 +206,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (p != "IOS" && p != "AND" && p != "WEB")
         return fail("--platform: '" + v + "' is not IOS, AND or WEB");
       o.platform = p;
+    } else if (name == "--autoplay-account") {
+      auto colon = v.find(':');
+      if (colon == 0 || colon == std::string::npos || colon + 1 == v.size())
+        return fail("--autoplay-account: give NAME:PASSWORD");
+      o.autoplayAccount = {v.substr(0, colon), v.substr(colon + 1)};
     } else if (name == "--train") {
       TrainStart t;
       if (!parseTrain(v, t))
@@ -223,6 +228,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 " is after the last tick (--frames " + std::to_string(*o.frames) + ")");
   if (o.headless && !o.frames && o.replayFile.empty())
     return fail("--headless needs --frames N or --replay FILE to know when to stop");
+  if (o.autoplayAccount && !o.autoplay) return fail("--autoplay-account needs --autoplay");
   if (o.autoplay && !o.replayFile.empty())
     return fail("--autoplay and --replay both give the input: choose one");
   return res;
@@ -257,6 +263,9 @@ std::string usageText() {
          "  --train N[:L]          start in training: micro-game N (1-50) at level L (1-99)\n"
          "  --autoplay[=SKILL]     the game plays itself, as a person would; SKILL from 0\n"
          "                         (loses every micro-game) to 1 (the default)\n"
+         "  --autoplay-account NAME:PASSWORD\n"
+         "                         the autoplay signs in with that account (made on first\n"
+         "                         use) instead of playing offline\n"
          "  --help                 show this help\n"
          "  --version              show the version\n"
          "\n"

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oz::platform {
@@ -28,7 +29,9 @@ struct Options {
   std::string dataDir;                  // where the local save lives (empty: the default)
   std::string platform;                 // "IOS", "AND" or "WEB" (empty: the desktop's own)
   std::optional<TrainStart> train;
-  std::optional<double> autoplay;       // --autoplay[=SKILL]: the game plays itself (0..1)
+  std::optional<double> autoplay;  // --autoplay[=SKILL]: the game plays itself (0..1)
+  // --autoplay-account NAME:PASSWORD: the autoplay signs in with it.
+  std::optional<std::pair<std::string, std::string>> autoplayAccount;
 };
 
 struct ParseResult {

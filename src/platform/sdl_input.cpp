@@ -1,6 +1,22 @@
 #include "platform/sdl_input.h"
 
+#include "engine/textfield.h"
+
 namespace oz::platform {
+
+SdlInput::SdlInput() {
+  InputField::setTextInputSwitch([](bool on) {
+    if (on)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  });
+  SDL_StopTextInput();
+}
+
+SdlInput::~SdlInput() {
+  InputField::setTextInputSwitch(nullptr);
+}
 
 void SdlInput::setSizes(int windowW, int windowH, int pixelW, int pixelH) {
   windowW_ = windowW, windowH_ = windowH, pixelW_ = pixelW, pixelH_ = pixelH;
@@ -101,10 +117,22 @@ void SdlInput::map(const SDL_Event& e, std::vector<InputEvent>& out) {
           break;
       }
       break;
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
+      // Paste arrives as typed text.
+      SDL_Keymod mod = SDL_GetModState();
+      bool paste = (e.key.keysym.sym == SDLK_v && (mod & KMOD_CTRL)) ||
+                   (e.key.keysym.sym == SDLK_INSERT && (mod & KMOD_SHIFT));
+      if (paste && SDL_HasClipboardText()) {
+        if (char* clip = SDL_GetClipboardText()) {
+          if (clip[0]) out.push_back({InputEvent::Text, 0, 0, clip});
+          SDL_free(clip);
+        }
+        break;
+      }
       if (const char* name = keyName(e.key.keysym.sym, e.key.repeat != 0))
         out.push_back({InputEvent::Key, 0, 0, name});
       break;
+    }
     case SDL_TEXTINPUT:
       if (e.text.text[0]) out.push_back({InputEvent::Text, 0, 0, e.text.text});
       break;

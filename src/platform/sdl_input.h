@@ -15,6 +15,12 @@ namespace oz::platform {
 
 class SdlInput {
  public:
+  // Text input (an on-screen keyboard, input methods) is on while a form's field has the
+  // focus.
+  SdlInput();
+  ~SdlInput();
+  SdlInput(const SdlInput&) = delete;
+  SdlInput& operator=(const SdlInput&) = delete;
   // The window's size in its own coordinates (those of mouse events) and in device pixels.
   void setSizes(int windowW, int windowH, int pixelW, int pixelH);
   // Appends the game events one SDL event gives (none, one or two).

@@ -549,12 +549,13 @@ TEST(SignIn, WithoutAServerTheOnlineButtonsSaySoAndOfflinePlayRemains) {
   EXPECT_FALSE(h->main->onlineMode);
 }
 
-TEST(HighScores, OfflineTheTableSaysSoAndTheTabsRebuildTheScreen) {
+TEST(HighScores, OfflineTheTableHoldsThePlayersRowAndTheTabsRebuildTheScreen) {
   auto h = onHigh();
   auto msg = h->main->getChildByName("hs_msg");
   ASSERT_TRUE(msg);
-  EXPECT_TRUE(msg->visible);
-  EXPECT_NE(textOf(msg).find("offline"), std::string::npos);
+  EXPECT_FALSE(msg->visible);
+  // A guest with no best yet: the ten placeholders fill the ten rows.
+  EXPECT_EQ(textOf(h->main->find("l1.pseudo")), "Bubbly");
   EXPECT_FALSE(h->main->getChildByName("rank")->visible);
   EXPECT_FALSE(h->main->getChildByName("bt_scoreFB")->visible);  // no Facebook sign-in
   EXPECT_EQ(h->main->getChildByName("bt_global")->alpha, 0.5);

@@ -47,6 +47,11 @@ TEST(Options, GoodCommandLines) {
       {"--server http://[::1]:65535/scores/",
        [](const Options& o) { return o.serverUrl == "http://[::1]:65535/scores"; }},
       {"--data-dir /tmp/save", [](const Options& o) { return o.dataDir == "/tmp/save"; }},
+      // The password is everything after the first colon.
+      {"--autoplay --autoplay-account Nemo:s3:cret",
+       [](const Options& o) {
+         return o.autoplayAccount == std::pair<std::string, std::string>{"Nemo", "s3:cret"};
+       }},
       {"--platform and", [](const Options& o) { return o.platform == "AND"; }},
       {"--platform IOS", [](const Options& o) { return o.platform == "IOS"; }},
       {"--train 7",
@@ -85,6 +90,9 @@ TEST(Options, MistakesGiveOneLineNamingTheOption) {
       {"--bogus", "--bogus"},
       {"-h", "-h"},
       {"stray", "stray"},
+      {"--autoplay-account Nemo:pw", "--autoplay-account needs --autoplay"},
+      {"--autoplay --autoplay-account Nemo", "--autoplay-account: give NAME:PASSWORD"},
+      {"--autoplay --autoplay-account :pw", "--autoplay-account: give NAME:PASSWORD"},
       {"--frames", "--frames needs a value"},
       {"--frames --headless", "--frames needs a value"},
       {"--frames=", "--frames needs a value"},

@@ -158,8 +158,9 @@ def hs_row():
     body += text(24, h / 2 + 7, "1", 18, fill=WHITE, id="nb", width=32)
     body += '<g id="pseudo_pict" transform="translate(52 3)"/>\n'
     body += text(60, h / 2 + 8, "", 21, fill=NAVY, anchor="start", id="pseudo", width=180)
-    body += g('<g id="progress" data-class="progress"/>\n', transform="translate(246 %s) scale(0.55)" % f(h / 2))
-    body += text(430, h / 2 + 8, "0", 22, fill=CORAL, stroke=NAVY, sw=4, anchor="end", id="score", width=150)
+    # the badge stays short of the score, which may run to "12 345 678"-like widths
+    body += g('<g id="progress" data-class="progress"/>\n', transform="translate(232 %s) scale(0.42)" % f(h / 2))
+    body += text(434, h / 2 + 7, "0", 20, fill=CORAL, stroke=NAVY, sw=4, anchor="end", id="score", width=150)
     web = circle(0, 0, 13, fill="#4fd1e8", stroke=NAVY, sw=2.5) + path("M-13 0 H13 M0 -13 C-8 -6 -8 6 0 13 "
                                                                          "C8 6 8 -6 0 -13", stroke=NAVY, sw=2)
     phone = rect(-8, -13, 16, 26, rx=4, fill=GREEN_L, stroke=NAVY, sw=2.5) + circle(0, 8, 2, fill=NAVY)
@@ -194,7 +195,7 @@ def high():
     body += tab("bt_level", 266, "violet", None, "level", d, extra=lvl, cap_x=-84)
     body += tab("bt_scoreFB", 362, "orange", "people", "friends", d)
     body += '<g id="pseudo_pict" transform="translate(60 420)"/>\n'
-    body += text(205, 446, "", 22, fill=WHITE, stroke=NAVY, sw=6, id="rank", width=360)
+    body += text(205, 402, "", 22, fill=WHITE, stroke=NAVY, sw=6, id="rank", width=360)
     m = mascot(d)
     m += g(icon2("trophy", 40, fill=YELLOW, sw=4), transform="translate(120 60) rotate(12)")
     body += g(m, transform="translate(170 520) scale(0.5)")

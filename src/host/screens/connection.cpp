@@ -60,8 +60,9 @@ class ConnectionScreen : public Screen {
     if (settled_) return;
     settled_ = true;
     timer_->stop();
-    // An HTTP error status means no working server: the same as a network error.
-    bool failed = r.networkError || r.status >= 400;
+    // Every service answers 200: any other status is no working server, the same as a
+    // network error.
+    bool failed = r.networkError || r.status != 200;
     main.logEvent("reply", {{"service", 0}, {"outcome", failed ? "error" : "ok"}});
     if (main.currentFrame() != screen::kConnection) return;
     main.onlineMode = !failed;

@@ -23,10 +23,12 @@ class PseudoScreen : public Screen {
   }
 
  private:
+  // Offline play chosen earlier does not stop a sign-in now; a server that cannot be
+  // reached leaves the form open.
   void online(const std::function<bool()>& act) {
-    if (main.onlineMode && act()) return;
-    setText("msg", main.onlineMode ? "Signing in is not open in this version: play offline!"
-                                   : "The score server is out of reach: play offline!");
+    if (act()) return;
+    setText("msg", main.theURL.empty() ? "No score server is set: play offline!"
+                                       : "Signing in is not open in this version: play offline!");
   }
 
   void offlineMode() {
