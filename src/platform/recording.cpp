@@ -1,5 +1,6 @@
 #include "platform/recording.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -424,7 +425,10 @@ bool InputRecorder::open(const std::string& path, uint64_t seed) {
   stopped_ = false;
   lastTick_ = 0;
   eventsThisTick_ = 0;
-  file_ = std::fopen(path.c_str(), "wb");
+  // Only the player reads what they played.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  file_ = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (fd >= 0 && !file_) ::close(fd);
   if (!file_) {
     errno_ = errno ? errno : EIO;
     return false;

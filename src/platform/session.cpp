@@ -1,5 +1,7 @@
 #include "platform/session.h"
 
+#include "engine/textfield.h"
+
 namespace oz::platform {
 
 namespace {
@@ -50,7 +52,18 @@ void Session::pushLive(InputEvent e) {
 }
 
 void Session::post(const InputEvent& e) {
-  if (recorder_) recorder_->write(ticks_, e);
+  if (recorder_) {
+    // What is typed into a password field never reaches the file: a star a character
+    // keeps the field's length and caret the same on replay.
+    auto field = InputField::focusedField();
+    if (e.kind == InputEvent::Text && field && field->masked) {
+      InputEvent hidden = e;
+      hidden.text = std::string(utf8Decode(e.text).size(), '*');
+      recorder_->write(ticks_, hidden);
+    } else {
+      recorder_->write(ticks_, e);
+    }
+  }
   stage_.postInput(e);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "engine/eventlog.h"
 #include "engine/stage.h"
+#include "engine/textfield.h"
 #include "platform/run.h"
 #include "platform/sdl_input.h"
 #include "platform/session.h"
@@ -117,6 +119,38 @@ TEST(Session, LiveMovesOfOneTickCollapseAndReplayIgnoresLiveInput) {
   replay.runTick();
   EXPECT_FALSE(replay.replayPending());
   EXPECT_FALSE(stage2->pointerDown());
+}
+
+// A password typed into a form is never written to a recording, which only the player
+// may read: the name goes in as typed, the password as one star a character.
+TEST(Session, ARecordingKeepsNoPasswordAndOnlyThePlayerReadsIt) {
+  auto stage = Stage::make();
+  auto name = InputField::create("name");
+  auto pass = InputField::create("pass");
+  pass->masked = true;
+  stage->addChild(name);
+  stage->addChild(pass);
+  testsupport::TempDir dir("oz-session");
+  std::string path = dir.file("form.txt");
+  InputRecorder rec;
+  ASSERT_TRUE(rec.open(path, 5));
+  Session session(*stage);
+  session.record(&rec);
+  name->focus();
+  session.pushLive({InputEvent::Text, 0, 0, "Némo"});
+  session.runTick();
+  pass->focus();
+  session.pushLive({InputEvent::Text, 0, 0, "s3crét"});
+  session.runTick();
+  rec.close(session.ticks());
+  EXPECT_EQ(pass->text(), "s3crét");  // the game itself got what was typed
+  std::string file = slurp(path);
+  EXPECT_NE(file.find("0 text Némo\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("1 text ******\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("s3cr"), std::string::npos) << file;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(Session, NoTickTakesMoreLiveEventsThanAReplayWould) {
