@@ -701,8 +701,8 @@ bool HttpServer::bind(std::string& err) {
   }
   const int hash_threads = config_.hash_threads > 0 ? config_.hash_threads : cores;
   const int hash_queue = config_.hash_queue > 0 ? config_.hash_queue : 8 * hash_threads;
-  // One store thread: the store is one connection used under one lock anyway.
-  m.store_pool = std::make_unique<WorkPool>(1, 4096);
+  // One store thread per session the store can lend at once.
+  m.store_pool = std::make_unique<WorkPool>(m.service.store_parallel(), 4096);
   m.hash_pool = std::make_unique<WorkPool>(hash_threads, static_cast<std::size_t>(hash_queue), 5);
 
   error_code ec;

@@ -28,8 +28,12 @@ at /scoreSave.php, and optionally the browser build's files.
                          picks a free one)
   --db FILE              the SQLite database (default
                          $XDG_DATA_HOME/ozzel-scores/scores.db)
+  --db postgresql://...  a PostgreSQL database (a libpq connection URI),
+                         shared by any number of servers
+  --db-connections N     PostgreSQL sessions for requests (default 8)
   --secret FILE          key for the Facebook id hashes, made at first start
-                         (default: the database's name + ".secret")
+                         (default: the database's name + ".secret"; needed
+                         with PostgreSQL, the same file for every server)
   --web-root DIR         serve the files of DIR (the browser build)
   --cert FILE --key FILE serve HTTPS with this certificate and private key
   --threads N            network threads, one event loop each (default: one
@@ -102,6 +106,8 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       }
     } else if (a == "--db") {
       if (!value(o.db)) return false;
+    } else if (a == "--db-connections") {
+      if (!number(o.service.db_connections, 1, 256)) return false;
     } else if (a == "--secret") {
       if (!value(o.secret)) return false;
     } else if (a == "--web-root") {

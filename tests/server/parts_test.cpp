@@ -147,13 +147,15 @@ TEST(ServerRankIndex, AgreesWithACountOverAllAccounts) {
   std::vector<Ranked> batch;
   for (int i = 0; i < 500; ++i) {
     plain.push_back({score(), static_cast<int>(rng() % 4) + 1});
-    batch.push_back(Ranked{i, "b" + std::to_string(i), plain.back().best, plain.back().level, 0});
+    batch.push_back(
+        Ranked{i + 1, "b" + std::to_string(i), plain.back().best, plain.back().level, 0});
   }
   index.add_all(batch);
   for (int step = 0; step < 3000; ++step) {
     if (plain.empty() || rng() % 3 == 0) {
       const Plain p{score(), static_cast<int>(rng() % 4) + 1};
-      index.add(Ranked{step, "n" + std::to_string(step), p.best, p.level, 0});
+      index.add(Ranked{static_cast<std::int64_t>(plain.size()) + 1, "n" + std::to_string(step),
+                       p.best, p.level, 0});
       plain.push_back(p);
     } else {
       const auto slot = static_cast<RankIndex::Slot>(rng() % plain.size());
