@@ -197,7 +197,10 @@ constexpr const char* kChannel = "ozzel_accounts";
 std::string describe_error(const PGresult* r, PGconn* c) {
   const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   std::string m = primary ? primary : (c ? PQerrorMessage(c) : "unknown error");
-  while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+  // libpq's own messages run over several lines.
+  for (char& ch : m)
+    if (ch == '\n' || ch == '\t') ch = ' ';
+  while (!m.empty() && m.back() == ' ') m.pop_back();
   return m;
 }
 
@@ -304,8 +307,12 @@ class Args {
 };
 
 void quiet_notices(void*, const char* message) {
-  // Notices ("relation already exists, skipping") are for people at a prompt.
-  if (std::strncmp(message, "NOTICE:", 7) != 0) std::fprintf(stderr, "ozzel-scores: %s", message);
+  // Notices ("relation already exists, skipping") are for people at a
+  // prompt; the rest (the database going down) is worth a line in the log.
+  if (std::strncmp(message, "NOTICE:", 7) == 0) return;
+  std::string line = message;
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  std::fprintf(stderr, "ozzel-scores: database says: %s\n", line.c_str());
 }
 
 // One connection. Statements are prepared by name at connect.
@@ -500,6 +507,11 @@ class PgSession final : public Session {
     p("begin_sign_in", "SELECT ozzel_begin_sign_in($1, $2, $3, $4, $5)");
     p("refund", "SELECT ozzel_refund($1, $2, $3)");
     p("try_creation", "SELECT ozzel_try_creation($1, $2, $3)");
+    // A read: no row of a busy address is locked for it.
+    p("sign_in_allowed",
+      "SELECT count(*) FROM sign_in_limits WHERE window_start > "
+      "(extract(epoch FROM clock_timestamp()) * 1000000)::BIGINT - $3 AND "
+      "((key = $1 AND $4 > 0 AND failures >= $4) OR (key = $2 AND $5 > 0 AND failures >= $5))");
   }
 
   Conn& conn() { return *c_; }
@@ -701,6 +713,7 @@ class PgLimits final : public SignInLimits {
   std::optional<Ticket> begin_sign_in(std::string_view addr, std::string_view account) override;
   void refund(std::string_view addr, std::string_view account, Ticket began) override;
   bool try_creation(std::string_view addr) override;
+  bool allowed(std::string_view addr, std::string_view account) override;
 
  private:
   static std::string pair_key(std::string_view addr, std::string_view account) {
@@ -963,6 +976,19 @@ void PgLimits::refund(std::string_view addr, std::string_view account, Ticket be
   auto s = store_.session();
   auto& c = static_cast<PgSession&>(*s).conn();
   c.run("refund", Args().add(addr).add(std::string_view(pair_key(addr, account))).add(began));
+}
+
+bool PgLimits::allowed(std::string_view addr, std::string_view account) {
+  if (s_.max_account_failures <= 0 && s_.max_failures <= 0) return true;
+  auto s = store_.session();
+  auto& c = static_cast<PgSession&>(*s).conn();
+  Result r = c.run("sign_in_allowed", Args()
+                                          .add(addr)
+                                          .add(std::string_view(pair_key(addr, account)))
+                                          .add(window_us())
+                                          .add(s_.max_failures)
+                                          .add(s_.max_account_failures));
+  return r.rows() == 1 && r.integer(0, 0) == 0;
 }
 
 bool PgLimits::try_creation(std::string_view addr) {

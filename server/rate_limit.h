@@ -36,6 +36,9 @@ class SignInLimits {
   virtual void refund(std::string_view addr, std::string_view account, Ticket began) = 0;
   // Counts one creation; false (nothing counted) past the limit.
   virtual bool try_creation(std::string_view addr) = 0;
+  // A sign-in already known to be right counts nothing, but is refused all
+  // the same once the pair or the address has used up its failures.
+  virtual bool allowed(std::string_view addr, std::string_view account) = 0;
 };
 
 struct LimitSettings {
@@ -63,6 +66,9 @@ class RateLimiter {
   // The sign-in begun at `began` was right, or was never checked: its count
   // is taken back (unless its window has ended since).
   void refund(std::string_view addr, std::string_view account, Clock::time_point began);
+  // True when neither the pair nor the address has used up its failures.
+  bool allowed(std::string_view addr, std::string_view account,
+               Clock::time_point now = Clock::now());
   // The address alone: its ceiling reached; one more failure counted.
   bool failures_exceeded(std::string_view addr, Clock::time_point now = Clock::now());
   void add_failure(std::string_view addr, Clock::time_point now = Clock::now());
@@ -104,6 +110,9 @@ class MemoryLimits final : public SignInLimits {
     limiter_.refund(addr, account, RateLimiter::Clock::time_point(RateLimiter::Clock::duration(began)));
   }
   bool try_creation(std::string_view addr) override { return limiter_.try_creation(addr); }
+  bool allowed(std::string_view addr, std::string_view account) override {
+    return limiter_.allowed(addr, account);
+  }
 
  private:
   RateLimiter limiter_;

@@ -287,6 +287,16 @@ void ScoreService::run(PasswordWork& w) {
   if (w.make && (w.encoded.empty() || w.verified)) w.made = hasher_.hash(w.password);
 }
 
+ScoreService::Admission ScoreService::admit(std::string_view client, std::string_view name,
+                                            const std::optional<StoredAccount>& account,
+                                            const std::optional<std::string>& hash,
+                                            std::string_view password) {
+  if (account && hash && checked_.contains(account->id, *hash, password))
+    return {limits_->allowed(client, name), std::nullopt};
+  const auto ticket = limits_->begin_sign_in(client, name);
+  return {ticket.has_value(), ticket};
+}
+
 Step ScoreService::check_password(std::int64_t account, const std::string& hash,
                                   std::string_view password, CheckDone done) {
   if (checked_.contains(account, hash, password)) {
@@ -513,8 +523,6 @@ Step ScoreService::login(const Params& p, std::string_view client) {
   if (!f.name("pseudo", name)) return {bad("pseudo")};
   if (!f.password("password", password)) return {bad("password")};
   if (!f.uid(uid)) return {bad("uid")};
-  const auto began = limits_->begin_sign_in(client, name);
-  if (!began) return Step(too_many(), hasher_.typical_check());
 
   std::optional<StoredAccount> a;
   std::optional<std::string> hash;
@@ -523,15 +531,17 @@ Step ScoreService::login(const Params& p, std::string_view client) {
     a = s->by_name(name, get(p, "pseudo").value_or(""), false);
     if (a) hash = s->pass_hash(a->id);
   }
+  const Admission in = admit(client, name, a, hash, password);
+  if (!in.admitted) return Step(too_many(), hasher_.typical_check());
   if (!a) return {ok("noUser ")};
   observe(*a);
   if (!hash) return {ok("noPass ")};
   return check_password(
       a->id, *hash, password,
       [this, client = std::string(client), name, uid = std::string(uid), id = a->id,
-       began = *began](Checked c, const std::string& rehash) {
+       began = in.counted](Checked c, const std::string& rehash) {
         if (c == Checked::Wrong) return ok("noPass ");
-        limits_->refund(client, name, began);
+        if (began) limits_->refund(client, name, *began);
         if (c == Checked::Busy) return busy_reply();
         std::optional<StoredAccount> now_a;
         GameRecords records;
@@ -661,8 +671,6 @@ Step ScoreService::check(const Params& p, std::string_view client) {
   const std::string name = lookup_name(p);
   const auto password = get(p, "password").value_or("");
   if (name.empty() || password.empty()) return {ok(echo)};
-  const auto began = limits_->begin_sign_in(client, name);
-  if (!began) return Step(ok(echo), hasher_.typical_check());
 
   std::optional<StoredAccount> a;
   std::optional<std::string> hash;
@@ -671,20 +679,19 @@ Step ScoreService::check(const Params& p, std::string_view client) {
     a = s->by_name(name, get(p, "pseudo").value_or(""), false);
     if (a) hash = s->pass_hash(a->id);
   }
-  if (!a) {
-    // An unknown name is a guest's stale one, not a guess.
-    limits_->refund(client, name, *began);
-    return {ok(echo)};
-  }
+  // An unknown name is a guest's stale one, not a guess.
+  if (!a) return {ok(echo)};
   observe(*a);
+  const Admission in = admit(client, name, a, hash, password);
+  if (!in.admitted) return Step(ok(echo), hasher_.typical_check());
   if (!hash || !valid_password(password)) return {ok(echo)};
   return check_password(
       a->id, *hash, password,
-      [this, client = std::string(client), name, echo, id = a->id, began = *began, score, level,
-       uid = std::string(uid), version = std::string(version)](Checked c,
-                                                               const std::string& rehash) {
+      [this, client = std::string(client), name, echo, id = a->id, began = in.counted, score,
+       level, uid = std::string(uid),
+       version = std::string(version)](Checked c, const std::string& rehash) {
         if (c == Checked::Wrong) return ok(echo);
-        limits_->refund(client, name, began);
+        if (began) limits_->refund(client, name, *began);
         if (c == Checked::Busy) return busy_reply();
         const auto now_mono = std::chrono::steady_clock::now();
         std::string recent = std::to_string(id) + "|" + uid + "|" + version;

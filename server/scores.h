@@ -121,6 +121,17 @@ class ScoreService : private ChangeSink {
   Reply facebook(const Params& p, std::string_view client);
   Reply friends(const Params& p);
 
+  // Where a sign-in stands with the limits. A password this server saw
+  // right lately for the account only has to be within them (nothing is
+  // counted, nothing written); any other sign-in is counted as failed in
+  // advance, and `counted` is its ticket for a refund once it proves right.
+  struct Admission {
+    bool admitted = false;
+    std::optional<SignInLimits::Ticket> counted;
+  };
+  Admission admit(std::string_view client, std::string_view name,
+                  const std::optional<StoredAccount>& account,
+                  const std::optional<std::string>& hash, std::string_view password);
   // A check of password against hash for account: at once when a recent
   // check succeeded, else as password work. done gives the reply.
   Step check_password(std::int64_t account, const std::string& hash, std::string_view password,
