@@ -120,6 +120,13 @@ CREATE TRIGGER accounts_changed AFTER UPDATE ON accounts
   FOR EACH ROW WHEN (OLD.revision IS DISTINCT FROM NEW.revision)
   EXECUTE FUNCTION ozzel_accounts_notify();
 
+-- One row per session, written after a commit that others hear of: see
+-- PgSession::commit.
+CREATE TABLE commit_marks (
+  pid     INTEGER PRIMARY KEY,
+  commits BIGINT NOT NULL
+);
+
 -- Sign-in and creation limits, per address and per address and account,
 -- for all servers together. Unlogged: counts need no disk sync, and a crash
 -- of the database only forgets them.
@@ -459,6 +466,31 @@ class PgSession final : public Session {
     p("begin", "BEGIN");
     p("commit", "COMMIT");
     p("rollback", "ROLLBACK");
+    p("commit_mark",
+      "INSERT INTO commit_marks VALUES (pg_backend_pid(), 1) "
+      "ON CONFLICT (pid) DO UPDATE SET commits = commit_marks.commits + 1");
+    p("sign_in", "SELECT " OZ_ACCOUNT_COLUMNS
+                 ", pass_hash FROM accounts WHERE name IN ($1, $2) ORDER BY name <> $1 LIMIT 1");
+    p("upload_target",
+      "SELECT a.id, a.name, a.best, a.level, a.platform, a.fb_hash, a.revision, "
+      "EXISTS (SELECT 1 FROM account_uids u WHERE u.account_id = a.id AND u.uid = $3), "
+      "r.game, r.level, r.best FROM (SELECT * FROM accounts WHERE name IN ($1, $2) "
+      "ORDER BY name <> $1 LIMIT 1 FOR UPDATE) a "
+      "LEFT JOIN game_records r ON r.account_id = a.id");
+    p("save_upload",
+      "WITH rec AS (INSERT INTO game_records (account_id, game, level, best) "
+      "SELECT $1, g, l, b FROM unnest($2::int[], $3::int[], $4::float8[]) AS t(g, l, b) "
+      "ON CONFLICT (account_id, game) DO UPDATE SET level = excluded.level, best = excluded.best), "
+      "run AS (INSERT INTO runs (account_id, at, score, level, temps, vars, life, level_pass, "
+      "platform, version) VALUES ($1, $9, $10, $11, $12, $13, $14, $15, $16, $17)) "
+      "UPDATE accounts SET best = $5, level = $6, platform = $7, "
+      "version = CASE WHEN $8::text = '' THEN version ELSE $8::text END, updated_at = $9, "
+      "revision = revision + CASE WHEN best <> $5 OR level <> $6 OR platform <> $7 THEN 1 ELSE 0 "
+      "END WHERE id = $1 RETURNING revision");
+    p("with_records",
+      "SELECT a.id, a.name, a.best, a.level, a.platform, a.fb_hash, a.revision, "
+      "r.game, r.level, r.best FROM accounts a LEFT JOIN game_records r ON r.account_id = a.id "
+      "WHERE a.id = $1");
     p("by_name", "SELECT " OZ_ACCOUNT_COLUMNS
                  " FROM accounts WHERE name IN ($1, $2) ORDER BY name <> $1 LIMIT 1");
     p("by_name_lock", "SELECT " OZ_ACCOUNT_COLUMNS
@@ -518,8 +550,26 @@ class PgSession final : public Session {
 
   bool connect(std::string& err) { return c_->connect(err); }
 
-  void begin() override { c_->run("begin"); }
-  void commit() override { c_->run("commit"); }
+  void begin() override {
+    held_.clear();
+    notifying_ = false;
+    c_->run("begin");
+  }
+  // A commit that sends news of an account waits for its disk sync while
+  // holding PostgreSQL's one lock for all notifying commits, which would put
+  // every such commit of every server in one line. So it commits without
+  // waiting, and then a small commit that does wait (for the sync of all the
+  // log before it, its predecessor's included) is the proof of durability
+  // before the reply.
+  void commit() override {
+    if (!notifying_) {
+      c_->run("commit");
+      return;
+    }
+    notifying_ = false;
+    c_->exec("SET LOCAL synchronous_commit TO off; COMMIT");
+    c_->run("commit_mark");
+  }
   void rollback() noexcept override {
     try {
       if (c_->ok()) c_->run("rollback");
@@ -537,13 +587,68 @@ class PgSession final : public Session {
 
   std::optional<StoredAccount> by_name(std::string_view name, std::string_view raw,
                                        bool lock) override {
-    return one(lock ? "by_name_lock" : "by_name", Args().add(name).add(raw));
+    return one(lock ? "by_name_lock" : "by_name", Args().add(name).add(raw), lock);
   }
   std::optional<StoredAccount> by_facebook(const Digest& mac) override {
     return one("by_facebook", Args().add(mac));
   }
   std::optional<StoredAccount> by_id(std::int64_t id, bool lock) override {
-    return one(lock ? "by_id_lock" : "by_id", Args().add(id));
+    return one(lock ? "by_id_lock" : "by_id", Args().add(id), lock);
+  }
+
+  std::optional<SignInAccount> sign_in(std::string_view name, std::string_view raw) override {
+    Result r = c_->run("sign_in", Args().add(name).add(raw));
+    if (r.rows() == 0) return std::nullopt;
+    SignInAccount out{r.account(0), std::nullopt};
+    if (!r.null(0, 7)) out.pass_hash = std::string(r.text(0, 7));
+    return out;
+  }
+
+  std::optional<UploadTarget> upload_target(std::string_view name, std::string_view raw,
+                                            std::string_view uid) override {
+    Result r = c_->run("upload_target", Args().add(name).add(raw).add(uid));
+    if (r.rows() == 0) return std::nullopt;
+    UploadTarget t;
+    t.account = r.account(0);
+    t.bound = r.text(0, 7) == "t";
+    read_records(r, 8, t.records);
+    held_.emplace_back(t.account.id, t.account.revision);
+    return t;
+  }
+
+  std::int64_t save_upload(const StoredAccount& a, const GameRecords& records,
+                           const std::vector<int>& games, std::string_view version,
+                           const RunLog& run) override {
+    std::string g = "{", l = "{", b = "{";
+    bool first = true;
+    for (int game : games) {
+      if (game < 1 || game > kGameCount) continue;
+      const GameRecord& rec = records[game - 1];
+      char best[32];
+      const auto end = std::to_chars(best, best + sizeof best, rec.best).ptr;
+      if (!first) g += ',', l += ',', b += ',';
+      first = false;
+      g += std::to_string(game);
+      l += std::to_string(rec.level);
+      b.append(best, end);
+    }
+    g += '}', l += '}', b += '}';
+    Args args;
+    args.add(a.id).add(std::string_view(g)).add(std::string_view(l)).add(std::string_view(b));
+    args.add(a.best).add(a.level).add(a.platform).add(version);
+    args.add(run.at).add(run.score).add(run.level).add(run.temps).add(run.vars).add(run.life);
+    args.add(run.level_pass).add(run.platform).add(std::string_view(run.version));
+    Result r = c_->run("save_upload", args);
+    if (r.rows() == 0) throw StoreError("save_upload: no such account");
+    return changed(a.id, r.integer(0, 0));
+  }
+
+  std::optional<std::pair<StoredAccount, GameRecords>> with_records(std::int64_t id) override {
+    Result r = c_->run("with_records", Args().add(id));
+    if (r.rows() == 0) return std::nullopt;
+    std::pair<StoredAccount, GameRecords> out{r.account(0), GameRecords{}};
+    read_records(r, 7, out.second);
+    return out;
   }
 
   std::optional<std::string> pass_hash(std::int64_t account) override {
@@ -581,6 +686,7 @@ class PgSession final : public Session {
     args.add(a.best).add(a.level).add(a.platform).add(std::string_view(a.version)).add(a.now);
     Result r = c_->run("insert_account", args);
     if (r.rows() == 0) return std::nullopt;
+    notifying_ = true;
     return r.integer(0, 0);
   }
 
@@ -589,7 +695,7 @@ class PgSession final : public Session {
     Result r = c_->run("set_progress",
                        Args().add(account).add(best).add(level).add(platform).add(version).add(now));
     if (r.rows() == 0) throw StoreError("set_progress: no such account");
-    return r.integer(0, 0);
+    return changed(account, r.integer(0, 0));
   }
 
   void set_pass_hash(std::int64_t account, const std::string& hash) override {
@@ -602,6 +708,7 @@ class PgSession final : public Session {
     Result r = c_->run("set_name", Args().add(account).add(name).add(skeleton).add(now),
                        "23505" /* unique_violation */, &taken);
     if (taken || r.rows() == 0) return std::nullopt;
+    notifying_ = true;
     return r.integer(0, 0);
   }
 
@@ -643,13 +750,36 @@ class PgSession final : public Session {
   }
 
  private:
-  std::optional<StoredAccount> one(const char* statement, const Args& args) {
+  std::optional<StoredAccount> one(const char* statement, const Args& args, bool held = false) {
     Result r = c_->run(statement, args);
     if (r.rows() == 0) return std::nullopt;
-    return r.account(0);
+    StoredAccount a = r.account(0);
+    if (held) held_.emplace_back(a.id, a.revision);
+    return a;
+  }
+  // Records from columns at..at+2 of every row (game, level, best; NULL
+  // for an account without any).
+  static void read_records(const Result& r, int at, GameRecords& out) {
+    for (int i = 0; i < r.rows(); ++i) {
+      if (r.null(i, at)) continue;
+      const auto game = r.integer(i, at);
+      if (game < 1 || game > kGameCount) continue;
+      out[game - 1] = GameRecord{static_cast<int>(r.integer(i, at + 1)), r.real(i, at + 2)};
+    }
+  }
+  // Notes whether a write raised an account's revision (its change is news
+  // for the other servers); returns the revision.
+  std::int64_t changed(std::int64_t id, std::int64_t revision) {
+    const auto it = std::find_if(held_.begin(), held_.end(),
+                                 [&](const auto& h) { return h.first == id; });
+    if (it == held_.end() || it->second != revision) notifying_ = true;
+    return revision;
   }
 
   std::unique_ptr<Conn> c_;
+  // The accounts this transaction holds, with their revisions when read.
+  std::vector<std::pair<std::int64_t, std::int64_t>> held_;
+  bool notifying_ = false;
 };
 
 // Brings the schema to the current version, one step a transaction, under
@@ -817,6 +947,7 @@ class PgStore final : public Store {
     int backoff_ms = 100;
     auto last_heard = Clock::now();
     auto last_sweep = Clock::now();
+    auto last_sweep_limits = Clock::now();
     while (!stop_) {
       try {
         if (!feed_ || !feed_->ok()) {
@@ -850,8 +981,13 @@ class PgStore final : public Store {
           last_heard = Clock::now();
         }
         take_notifications();
-        if (sweep_window_us_ > 0 && Clock::now() - last_sweep > std::chrono::seconds(60)) {
+        if (Clock::now() - last_sweep > std::chrono::seconds(60)) {
           last_sweep = Clock::now();
+          feed_->exec(
+              "DELETE FROM commit_marks WHERE pid NOT IN (SELECT pid FROM pg_stat_activity)");
+        }
+        if (sweep_window_us_ > 0 && Clock::now() - last_sweep_limits > std::chrono::seconds(60)) {
+          last_sweep_limits = Clock::now();
           feed_->exec(("DELETE FROM sign_in_limits WHERE window_start < "
                        "(extract(epoch FROM clock_timestamp()) * 1000000)::BIGINT - " +
                        std::to_string(sweep_window_us_.load()))

@@ -495,19 +495,18 @@ Reply ScoreService::upload(const Params& p) {
     Transaction tx(*s);
     // Held until the commit: uploads through other servers wait their turn,
     // so none of them is merged into a stale copy.
-    auto found = s->by_name(name, get(p, "pseudo").value_or(""), true);
-    if (!found || !s->uid_bound(found->id, uid)) return ok("ok");
-    a = std::move(*found);
-    GameRecords records = s->records(a.id);
+    auto target = s->upload_target(name, get(p, "pseudo").value_or(""), uid);
+    if (!target || !target->bound) return ok("ok");
+    a = std::move(target->account);
+    GameRecords& records = target->records;
     const auto changed = merge_records(records, sent);
     a.best = std::max(a.best, score);
     a.level = std::max(a.level, level);
     if (platform >= 0) a.platform = platform;
     const std::int64_t now = now_seconds();
-    s->put_records(a.id, records, changed);
-    a.revision = s->set_progress(a.id, a.best, a.level, a.platform, version, now);
-    s->add_run(RunLog{a.id, now, score, level, temps, vars, life, level_pass,
-                      std::max(platform, 0), std::string(version)});
+    a.revision = s->save_upload(a, records, changed, version,
+                                RunLog{a.id, now, score, level, temps, vars, life, level_pass,
+                                       std::max(platform, 0), std::string(version)});
     tx.commit();
   }
   observe(a);
@@ -528,8 +527,10 @@ Step ScoreService::login(const Params& p, std::string_view client) {
   std::optional<std::string> hash;
   {
     auto s = store_->session();
-    a = s->by_name(name, get(p, "pseudo").value_or(""), false);
-    if (a) hash = s->pass_hash(a->id);
+    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""))) {
+      a = std::move(found->account);
+      hash = std::move(found->pass_hash);
+    }
   }
   const Admission in = admit(client, name, a, hash, password);
   if (!in.admitted) return Step(too_many(), hasher_.typical_check());
@@ -676,8 +677,10 @@ Step ScoreService::check(const Params& p, std::string_view client) {
   std::optional<std::string> hash;
   {
     auto s = store_->session();
-    a = s->by_name(name, get(p, "pseudo").value_or(""), false);
-    if (a) hash = s->pass_hash(a->id);
+    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""))) {
+      a = std::move(found->account);
+      hash = std::move(found->pass_hash);
+    }
   }
   // An unknown name is a guest's stale one, not a guess.
   if (!a) return {ok(echo)};
@@ -707,8 +710,10 @@ Step ScoreService::check(const Params& p, std::string_view client) {
           // Nothing new but the time: a check written lately stands.
           {
             auto s = store_->session();
-            cur = s->by_id(id, false);
-            if (cur) records = s->records(id);
+            if (auto found = s->with_records(id)) {
+              cur = std::move(found->first);
+              records = found->second;
+            }
           }
           if (!cur) return ok(echo);
           if (score <= cur->best && level <= cur->level) {

@@ -66,6 +66,20 @@ struct RunLog {
   std::string version;
 };
 
+// An account with its password hash, for a sign-in.
+struct SignInAccount {
+  StoredAccount account;
+  std::optional<std::string> pass_hash;
+};
+
+// The account an upload names, with whether the uploading installation is
+// bound to it, and its records.
+struct UploadTarget {
+  StoredAccount account;
+  bool bound = false;
+  GameRecords records{};
+};
+
 // One connection to the store, used by one thread at a time.
 class Session {
  public:
@@ -74,6 +88,19 @@ class Session {
   virtual void begin() = 0;
   virtual void commit() = 0;
   virtual void rollback() noexcept = 0;
+
+  // What a request needs, in as few trips to the store as the backend can
+  // manage; by default, from the pieces below.
+  virtual std::optional<SignInAccount> sign_in(std::string_view name, std::string_view raw);
+  // Inside a transaction; the account is held until it ends.
+  virtual std::optional<UploadTarget> upload_target(std::string_view name, std::string_view raw,
+                                                    std::string_view uid);
+  // Writes an upload: the given micro-games' records, the progress in `a`,
+  // the run. Returns the account's revision, as set_progress().
+  virtual std::int64_t save_upload(const StoredAccount& a, const GameRecords& records,
+                                   const std::vector<int>& games, std::string_view version,
+                                   const RunLog& run);
+  virtual std::optional<std::pair<StoredAccount, GameRecords>> with_records(std::int64_t id);
 
   // Every account, in the order they were made.
   virtual void for_each_account(const std::function<void(StoredAccount&&)>& fn) = 0;
