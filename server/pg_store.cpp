@@ -471,6 +471,10 @@ class PgSession final : public Session {
       "ON CONFLICT (pid) DO UPDATE SET commits = commit_marks.commits + 1");
     p("sign_in", "SELECT " OZ_ACCOUNT_COLUMNS
                  ", pass_hash FROM accounts WHERE name IN ($1, $2) ORDER BY name <> $1 LIMIT 1");
+    p("sign_in_records",
+      "SELECT a.id, a.name, a.best, a.level, a.platform, a.fb_hash, a.revision, a.pass_hash, "
+      "r.game, r.level, r.best FROM (SELECT * FROM accounts WHERE name IN ($1, $2) "
+      "ORDER BY name <> $1 LIMIT 1) a LEFT JOIN game_records r ON r.account_id = a.id");
     p("upload_target",
       "SELECT a.id, a.name, a.best, a.level, a.platform, a.fb_hash, a.revision, "
       "EXISTS (SELECT 1 FROM account_uids u WHERE u.account_id = a.id AND u.uid = $3), "
@@ -487,10 +491,6 @@ class PgSession final : public Session {
       "version = CASE WHEN $8::text = '' THEN version ELSE $8::text END, updated_at = $9, "
       "revision = revision + CASE WHEN best <> $5 OR level <> $6 OR platform <> $7 THEN 1 ELSE 0 "
       "END WHERE id = $1 RETURNING revision");
-    p("with_records",
-      "SELECT a.id, a.name, a.best, a.level, a.platform, a.fb_hash, a.revision, "
-      "r.game, r.level, r.best FROM accounts a LEFT JOIN game_records r ON r.account_id = a.id "
-      "WHERE a.id = $1");
     p("by_name", "SELECT " OZ_ACCOUNT_COLUMNS
                  " FROM accounts WHERE name IN ($1, $2) ORDER BY name <> $1 LIMIT 1");
     p("by_name_lock", "SELECT " OZ_ACCOUNT_COLUMNS
@@ -596,11 +596,13 @@ class PgSession final : public Session {
     return one(lock ? "by_id_lock" : "by_id", Args().add(id), lock);
   }
 
-  std::optional<SignInAccount> sign_in(std::string_view name, std::string_view raw) override {
-    Result r = c_->run("sign_in", Args().add(name).add(raw));
+  std::optional<SignInAccount> sign_in(std::string_view name, std::string_view raw,
+                                       bool with_records) override {
+    Result r = c_->run(with_records ? "sign_in_records" : "sign_in", Args().add(name).add(raw));
     if (r.rows() == 0) return std::nullopt;
-    SignInAccount out{r.account(0), std::nullopt};
+    SignInAccount out{r.account(0), std::nullopt, std::nullopt};
     if (!r.null(0, 7)) out.pass_hash = std::string(r.text(0, 7));
+    if (with_records) read_records(r, 8, out.records.emplace());
     return out;
   }
 
@@ -641,14 +643,6 @@ class PgSession final : public Session {
     Result r = c_->run("save_upload", args);
     if (r.rows() == 0) throw StoreError("save_upload: no such account");
     return changed(a.id, r.integer(0, 0));
-  }
-
-  std::optional<std::pair<StoredAccount, GameRecords>> with_records(std::int64_t id) override {
-    Result r = c_->run("with_records", Args().add(id));
-    if (r.rows() == 0) return std::nullopt;
-    std::pair<StoredAccount, GameRecords> out{r.account(0), GameRecords{}};
-    read_records(r, 7, out.second);
-    return out;
   }
 
   std::optional<std::string> pass_hash(std::int64_t account) override {

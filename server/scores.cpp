@@ -527,7 +527,7 @@ Step ScoreService::login(const Params& p, std::string_view client) {
   std::optional<std::string> hash;
   {
     auto s = store_->session();
-    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""))) {
+    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""), false)) {
       a = std::move(found->account);
       hash = std::move(found->pass_hash);
     }
@@ -675,11 +675,15 @@ Step ScoreService::check(const Params& p, std::string_view client) {
 
   std::optional<StoredAccount> a;
   std::optional<std::string> hash;
+  // The account as it was when the check began: the reply when nothing is
+  // to be written.
+  auto then = std::make_shared<std::pair<StoredAccount, GameRecords>>();
   {
     auto s = store_->session();
-    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""))) {
+    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""), true)) {
       a = std::move(found->account);
       hash = std::move(found->pass_hash);
+      *then = {*a, *found->records};
     }
   }
   // An unknown name is a guest's stale one, not a guess.
@@ -691,8 +695,8 @@ Step ScoreService::check(const Params& p, std::string_view client) {
   return check_password(
       a->id, *hash, password,
       [this, client = std::string(client), name, echo, id = a->id, began = in.counted, score,
-       level, uid = std::string(uid),
-       version = std::string(version)](Checked c, const std::string& rehash) {
+       level, uid = std::string(uid), version = std::string(version),
+       then](Checked c, const std::string& rehash) {
         if (c == Checked::Wrong) return ok(echo);
         if (began) limits_->refund(client, name, *began);
         if (c == Checked::Busy) return busy_reply();
@@ -704,23 +708,11 @@ Step ScoreService::check(const Params& p, std::string_view client) {
           const auto it = recent_checks_.find(recent);
           written_lately = it != recent_checks_.end() && now_mono - it->second < kCheckRewrite;
         }
+        // Nothing new but the time: a check written lately stands.
+        if (written_lately && score <= then->first.best && level <= then->first.level)
+          return ok(account_record(then->first, then->second));
         std::optional<StoredAccount> cur;
         GameRecords records;
-        if (written_lately) {
-          // Nothing new but the time: a check written lately stands.
-          {
-            auto s = store_->session();
-            if (auto found = s->with_records(id)) {
-              cur = std::move(found->first);
-              records = found->second;
-            }
-          }
-          if (!cur) return ok(echo);
-          if (score <= cur->best && level <= cur->level) {
-            observe(*cur);
-            return ok(account_record(*cur, records));
-          }
-        }
         {
           auto s = store_->session();
           Transaction tx(*s);

@@ -8,11 +8,13 @@ bool Store::is_postgres(std::string_view where) {
   return where.starts_with("postgresql://") || where.starts_with("postgres://");
 }
 
-std::optional<SignInAccount> Session::sign_in(std::string_view name, std::string_view raw) {
+std::optional<SignInAccount> Session::sign_in(std::string_view name, std::string_view raw,
+                                              bool with_records) {
   auto a = by_name(name, raw, false);
   if (!a) return std::nullopt;
-  auto hash = pass_hash(a->id);
-  return SignInAccount{std::move(*a), std::move(hash)};
+  SignInAccount out{std::move(*a), pass_hash(a->id), std::nullopt};
+  if (with_records) out.records = records(out.account.id);
+  return out;
 }
 
 std::optional<UploadTarget> Session::upload_target(std::string_view name, std::string_view raw,
@@ -33,12 +35,6 @@ std::int64_t Session::save_upload(const StoredAccount& a, const GameRecords& rec
   const std::int64_t revision = set_progress(a.id, a.best, a.level, a.platform, version, run.at);
   add_run(run);
   return revision;
-}
-
-std::optional<std::pair<StoredAccount, GameRecords>> Session::with_records(std::int64_t id) {
-  auto a = by_id(id, false);
-  if (!a) return std::nullopt;
-  return std::make_pair(std::move(*a), records(id));
 }
 
 std::unique_ptr<Store> Store::open(const std::string& where, const StoreOptions& options,

@@ -66,10 +66,12 @@ struct RunLog {
   std::string version;
 };
 
-// An account with its password hash, for a sign-in.
+// An account with its password hash, for a sign-in, and its records when
+// asked for.
 struct SignInAccount {
   StoredAccount account;
   std::optional<std::string> pass_hash;
+  std::optional<GameRecords> records;
 };
 
 // The account an upload names, with whether the uploading installation is
@@ -91,7 +93,8 @@ class Session {
 
   // What a request needs, in as few trips to the store as the backend can
   // manage; by default, from the pieces below.
-  virtual std::optional<SignInAccount> sign_in(std::string_view name, std::string_view raw);
+  virtual std::optional<SignInAccount> sign_in(std::string_view name, std::string_view raw,
+                                               bool with_records);
   // Inside a transaction; the account is held until it ends.
   virtual std::optional<UploadTarget> upload_target(std::string_view name, std::string_view raw,
                                                     std::string_view uid);
@@ -100,7 +103,6 @@ class Session {
   virtual std::int64_t save_upload(const StoredAccount& a, const GameRecords& records,
                                    const std::vector<int>& games, std::string_view version,
                                    const RunLog& run);
-  virtual std::optional<std::pair<StoredAccount, GameRecords>> with_records(std::int64_t id);
 
   // Every account, in the order they were made.
   virtual void for_each_account(const std::function<void(StoredAccount&&)>& fn) = 0;
