@@ -339,9 +339,9 @@ class Conn {
   bool connect(std::string& err) {
     PQfinish(c_);
     // Ours first: the URI's own settings win over these defaults.
-    const char* keys[] = {"connect_timeout", "keepalives_idle", "keepalives_interval",
-                          "keepalives_count", "application_name", "dbname", "client_encoding",
-                          nullptr};
+    const char* keys[] = {
+        "connect_timeout",  "keepalives_idle", "keepalives_interval", "keepalives_count",
+        "application_name", "dbname",          "client_encoding",     nullptr};
     const char* values[] = {"10", "30", "10", "3", app_.c_str(), uri_.c_str(), "UTF8", nullptr};
     c_ = PQconnectdbParams(keys, values, 1);
     if (!ok()) {
@@ -404,8 +404,8 @@ class Conn {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
     args.fill(values, lengths, formats);
-    Result r(PQexecPrepared(c_, name, args.size(), values.data(), lengths.data(), formats.data(),
-                            0));
+    Result r(
+        PQexecPrepared(c_, name, args.size(), values.data(), lengths.data(), formats.data(), 0));
     if (tolerate && failed) {
       const char* state = r.get() ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
       *failed = state && std::strcmp(state, tolerate) == 0;
@@ -666,8 +666,7 @@ class PgSession final : public Session {
     return c_->run("uid_bound", Args().add(account).add(uid)).rows() > 0;
   }
 
-  bool name_taken(std::string_view name, std::string_view skeleton,
-                  std::int64_t except) override {
+  bool name_taken(std::string_view name, std::string_view skeleton, std::int64_t except) override {
     return c_->run("name_taken", Args().add(name).add(skeleton).add(except)).rows() > 0;
   }
 
@@ -686,8 +685,9 @@ class PgSession final : public Session {
 
   std::int64_t set_progress(std::int64_t account, double best, int level, int platform,
                             std::string_view version, std::int64_t now) override {
-    Result r = c_->run("set_progress",
-                       Args().add(account).add(best).add(level).add(platform).add(version).add(now));
+    Result r =
+        c_->run("set_progress",
+                Args().add(account).add(best).add(level).add(platform).add(version).add(now));
     if (r.rows() == 0) throw StoreError("set_progress: no such account");
     return changed(account, r.integer(0, 0));
   }
@@ -764,8 +764,8 @@ class PgSession final : public Session {
   // Notes whether a write raised an account's revision (its change is news
   // for the other servers); returns the revision.
   std::int64_t changed(std::int64_t id, std::int64_t revision) {
-    const auto it = std::find_if(held_.begin(), held_.end(),
-                                 [&](const auto& h) { return h.first == id; });
+    const auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const auto& h) { return h.first == id; });
     if (it == held_.end() || it->second != revision) notifying_ = true;
     return revision;
   }
@@ -785,14 +785,14 @@ void migrate(Conn& c) {
       c.exec(("SELECT pg_advisory_xact_lock(" + std::to_string(kMigrationLock) + ")").c_str());
       Result exists = c.exec("SELECT to_regclass('schema_version') IS NOT NULL");
       if (exists.text(0, 0) != "t")
-        c.exec("CREATE TABLE schema_version (version INTEGER NOT NULL); "
-               "INSERT INTO schema_version VALUES (0)");
+        c.exec(
+            "CREATE TABLE schema_version (version INTEGER NOT NULL); "
+            "INSERT INTO schema_version VALUES (0)");
       Result v = c.exec("SELECT version FROM schema_version");
       const int have = v.rows() == 1 ? static_cast<int>(v.integer(0, 0)) : 0;
       if (have > kSchemaVersion)
         throw StoreError("the database has schema version " + std::to_string(have) +
-                         ", newer than this ozzel-scores (" + std::to_string(kSchemaVersion) +
-                         ")");
+                         ", newer than this ozzel-scores (" + std::to_string(kSchemaVersion) + ")");
       if (have == kSchemaVersion) {
         c.exec("COMMIT");
         return;
@@ -815,8 +815,9 @@ void fill_skeletons(Conn& c) {
   c.exec("BEGIN");
   try {
     for (int i = 0; i < missing.rows(); ++i)
-      c.run("fill_skeleton",
-            Args().add(missing.integer(i, 0)).add(std::string_view(name_skeleton(missing.text(i, 1)))));
+      c.run("fill_skeleton", Args()
+                                 .add(missing.integer(i, 0))
+                                 .add(std::string_view(name_skeleton(missing.text(i, 1)))));
     c.exec("COMMIT");
   } catch (...) {
     PQclear(PQexec(c.raw(), "ROLLBACK"));
@@ -920,9 +921,9 @@ class PgStore final : public Store {
     bool readable = false;
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < until)
-      if (!wait_feed(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          until - Clock::now())
-                                          .count()) +
+      if (!wait_feed(static_cast<int>(
+                         std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now())
+                             .count()) +
                          1,
                      readable))
         return false;
@@ -1038,9 +1039,9 @@ class PgStore final : public Store {
     for (std::size_t i = 0; i < ids.size(); ++i) list += (i ? "," : "") + std::to_string(ids[i]);
     list += "}";
     const char* values[] = {list.c_str()};
-    Result r(PQexecParams(feed_->raw(),
-                          "SELECT " OZ_ACCOUNT_COLUMNS " FROM accounts WHERE id = ANY($1::bigint[])",
-                          1, nullptr, values, nullptr, nullptr, 0));
+    Result r(PQexecParams(
+        feed_->raw(), "SELECT " OZ_ACCOUNT_COLUMNS " FROM accounts WHERE id = ANY($1::bigint[])", 1,
+        nullptr, values, nullptr, nullptr, 0));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
       throw StoreError(describe_error(r.get(), feed_->raw()));
     std::vector<StoredAccount> rows;
@@ -1062,11 +1063,10 @@ class PgStore final : public Store {
       sink_->resync_rows(std::move(rows));
     });
     sink_->resync_end(count);
-    std::fprintf(stderr, "ozzel-scores: change feed back: %zu accounts read again in %lld ms\n",
-                 count,
-                 static_cast<long long>(
-                     std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)
-                         .count()));
+    std::fprintf(
+        stderr, "ozzel-scores: change feed back: %zu accounts read again in %lld ms\n", count,
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
   }
 
   const std::string uri_;

@@ -60,8 +60,7 @@ void RateLimiter::refund(std::string_view addr, std::string_view account, Clock:
   take_back(by_pair_, pair_key(addr, account));
 }
 
-bool RateLimiter::allowed(std::string_view addr, std::string_view account,
-                          Clock::time_point now) {
+bool RateLimiter::allowed(std::string_view addr, std::string_view account, Clock::time_point now) {
   if (max_pair_ <= 0 && max_addr_ <= 0) return true;
   std::lock_guard lock(mu_);
   const auto used_up = [&](const std::unordered_map<std::string, Window>& map,

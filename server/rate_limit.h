@@ -107,7 +107,8 @@ class MemoryLimits final : public SignInLimits {
     return now.time_since_epoch().count();
   }
   void refund(std::string_view addr, std::string_view account, Ticket began) override {
-    limiter_.refund(addr, account, RateLimiter::Clock::time_point(RateLimiter::Clock::duration(began)));
+    limiter_.refund(addr, account,
+                    RateLimiter::Clock::time_point(RateLimiter::Clock::duration(began)));
   }
   bool try_creation(std::string_view addr) override { return limiter_.try_creation(addr); }
   bool allowed(std::string_view addr, std::string_view account) override {

@@ -325,7 +325,6 @@ std::optional<RankIndex::Slot> ScoreService::find_account(std::string_view name,
   return std::nullopt;
 }
 
-
 Step ScoreService::answer(const Params& params, std::string_view client) {
   for (auto it = params.begin(); it != params.end(); it = params.upper_bound(it->first))
     if (params.count(it->first) > 1) return {bad("a variable is given twice")};
@@ -355,7 +354,6 @@ Step ScoreService::answer(const Params& params, std::string_view client) {
   }
   return {bad("unknown service")};
 }
-
 
 std::string ScoreService::rows_text(const std::vector<RankIndex::Slot>& slots) const {
   std::string out;
@@ -537,30 +535,29 @@ Step ScoreService::login(const Params& p, std::string_view client) {
   if (!a) return {ok("noUser ")};
   observe(*a);
   if (!hash) return {ok("noPass ")};
-  return check_password(
-      a->id, *hash, password,
-      [this, client = std::string(client), name, uid = std::string(uid), id = a->id,
-       began = in.counted](Checked c, const std::string& rehash) {
-        if (c == Checked::Wrong) return ok("noPass ");
-        if (began) limits_->refund(client, name, *began);
-        if (c == Checked::Busy) return busy_reply();
-        std::optional<StoredAccount> now_a;
-        GameRecords records;
-        {
-          auto s = store_->session();
-          Transaction tx(*s);
-          now_a = s->by_id(id, false);
-          if (!now_a) return ok("noUser ");
-          const std::int64_t now = now_seconds();
-          s->touch_login(id, now);
-          if (!uid.empty()) s->bind_uid(id, uid, now);
-          if (!rehash.empty()) s->set_pass_hash(id, rehash);
-          records = s->records(id);
-          tx.commit();
-        }
-        observe(*now_a);
-        return ok(account_record(*now_a, records));
-      });
+  return check_password(a->id, *hash, password,
+                        [this, client = std::string(client), name, uid = std::string(uid),
+                         id = a->id, began = in.counted](Checked c, const std::string& rehash) {
+                          if (c == Checked::Wrong) return ok("noPass ");
+                          if (began) limits_->refund(client, name, *began);
+                          if (c == Checked::Busy) return busy_reply();
+                          std::optional<StoredAccount> now_a;
+                          GameRecords records;
+                          {
+                            auto s = store_->session();
+                            Transaction tx(*s);
+                            now_a = s->by_id(id, false);
+                            if (!now_a) return ok("noUser ");
+                            const std::int64_t now = now_seconds();
+                            s->touch_login(id, now);
+                            if (!uid.empty()) s->bind_uid(id, uid, now);
+                            if (!rehash.empty()) s->set_pass_hash(id, rehash);
+                            records = s->records(id);
+                            tx.commit();
+                          }
+                          observe(*now_a);
+                          return ok(account_record(*now_a, records));
+                        });
 }
 
 // Service 3. The store decides whether the name (or one that looks like it)
@@ -694,8 +691,8 @@ Step ScoreService::check(const Params& p, std::string_view client) {
   if (!hash || !valid_password(password)) return {ok(echo)};
   return check_password(
       a->id, *hash, password,
-      [this, client = std::string(client), name, echo, id = a->id, began = in.counted, score,
-       level, uid = std::string(uid), version = std::string(version),
+      [this, client = std::string(client), name, echo, id = a->id, began = in.counted, score, level,
+       uid = std::string(uid), version = std::string(version),
        then](Checked c, const std::string& rehash) {
         if (c == Checked::Wrong) return ok(echo);
         if (began) limits_->refund(client, name, *began);

@@ -262,8 +262,8 @@ class SqliteSession final : public Session {
     pass_hash_ = make("SELECT pass_hash FROM accounts WHERE id = ?1");
     records_ = make("SELECT game, level, best FROM game_records WHERE account_id = ?1");
     uid_bound_ = make("SELECT 1 FROM account_uids WHERE account_id = ?1 AND uid = ?2");
-    name_taken_ = make(
-        "SELECT 1 FROM accounts WHERE (name = ?1 OR skeleton = ?2) AND id <> ?3 LIMIT 1");
+    name_taken_ =
+        make("SELECT 1 FROM accounts WHERE (name = ?1 OR skeleton = ?2) AND id <> ?3 LIMIT 1");
     insert_account_ = make(
         "INSERT INTO accounts (name, skeleton, pass_hash, fb_hash, best, level, platform, version, "
         "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?9) "
@@ -315,8 +315,7 @@ class SqliteSession final : public Session {
     while (all_accounts_->step()) fn(account_at(*all_accounts_));
   }
 
-  std::optional<StoredAccount> by_name(std::string_view name, std::string_view raw,
-                                       bool) override {
+  std::optional<StoredAccount> by_name(std::string_view name, std::string_view raw, bool) override {
     Use use{*by_name_};
     by_name_->bind(1, name).bind(2, raw);
     if (!by_name_->step()) return std::nullopt;
@@ -360,8 +359,7 @@ class SqliteSession final : public Session {
     return uid_bound_->step();
   }
 
-  bool name_taken(std::string_view name, std::string_view skeleton,
-                  std::int64_t except) override {
+  bool name_taken(std::string_view name, std::string_view skeleton, std::int64_t except) override {
     Use use{*name_taken_};
     name_taken_->bind(1, name).bind(2, skeleton).bind(3, except);
     return name_taken_->step();

@@ -191,7 +191,8 @@ class ChangeSink {
  public:
   virtual ~ChangeSink() = default;
   // These accounts changed (as they are now) or were deleted.
-  virtual void changed(std::vector<StoredAccount>&& rows, const std::vector<std::int64_t>& gone) = 0;
+  virtual void changed(std::vector<StoredAccount>&& rows,
+                       const std::vector<std::int64_t>& gone) = 0;
   // After a lost connection: every account follows, in batches, then
   // resync_end(); accounts known before resync_begin() and not sent since
   // are gone.

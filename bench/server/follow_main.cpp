@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
   for (int k = 1; k <= count && missed_in_a_row < 3; ++k) {
     char score[32];
     std::snprintf(score, sizeof score, "%.0f", base + k);
-    const std::string up = "/scoreSave.php?service=1&pseudo=" + name + "&score=" + score +
-                           "&level=1&uid=" + uid;
+    const std::string up =
+        "/scoreSave.php?service=1&pseudo=" + name + "&score=" + score + "&level=1&uid=" + uid;
     if (writer.get(up) != "ok") {
       ++lost;
       continue;

@@ -25,7 +25,8 @@ struct MadeUp {
 
 class Maker {
  public:
-  Maker(const Population& pop, std::string hash) : pop_(pop), hash_(std::move(hash)), rng_(pop.seed) {}
+  Maker(const Population& pop, std::string hash)
+      : pop_(pop), hash_(std::move(hash)), rng_(pop.seed) {}
   MadeUp next(std::int64_t i) {
     MadeUp m;
     NewAccount& a = m.account;
@@ -148,8 +149,9 @@ bool populate_postgres(const std::string& uri, const Population& pop, Maker& mak
       return false;
   }
   return exec("ALTER TABLE accounts ENABLE TRIGGER USER") &&
-         exec("SELECT setval(pg_get_serial_sequence('accounts', 'id'), "
-              "(SELECT max(id) FROM accounts))") &&
+         exec(
+             "SELECT setval(pg_get_serial_sequence('accounts', 'id'), "
+             "(SELECT max(id) FROM accounts))") &&
          exec("COMMIT") && exec("VACUUM ANALYZE");
 }
 

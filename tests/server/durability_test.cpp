@@ -120,7 +120,8 @@ TEST_F(ScoresTest, AKilledServerKeepsEveryUploadItAnswered) {
   EXPECT_GE(std::stoi(record.substr(0, record.find('-'))), highest);
   for (int i : answered) EXPECT_GE(game_best(record, i % 50 + 1), i) << i;
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  EXPECT_GE(store().number("SELECT count(*) FROM runs"), static_cast<std::int64_t>(answered.size()));
+  EXPECT_GE(store().number("SELECT count(*) FROM runs"),
+            static_cast<std::int64_t>(answered.size()));
 }
 
 TEST_F(ScoresTest, PasswordHashesOnlyGetStronger) {

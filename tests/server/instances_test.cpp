@@ -18,6 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// "bob" with a Cyrillic o.
+const std::string kBobCyrillic =
+    "b\xd0\xbe"
+    "b";
+
 // The best of one micro-game from an account record's third field.
 double game_best(const std::string& record, int game) {
   const std::string key = (game == 1 ? "-1," : "|" + std::to_string(game) + ",");
@@ -93,7 +98,8 @@ TEST_F(TwoServersTest, AnAccountMadeOnOneIsFoundWithItsScoreAndRankOnTheOther) {
   EXPECT_EQ(a().facebook("Zed", "1001"), "0-1-" + records_text());
   EXPECT_EQ(a().facebook("Zed Two", "1001"), "0-1-" + records_text());
   shows(b(), "global", "Zed Two", "1", "bob,900,3,1|alice,500,3,1|Zed Two,0,1,0_3");
-  EXPECT_TRUE(eventually([&] { return b().friends("1001", "alice") == "alice,500,3,1|Zed Two,0,1,0_1"; }));
+  EXPECT_TRUE(
+      eventually([&] { return b().friends("1001", "alice") == "alice,500,3,1|Zed Two,0,1,0_1"; }));
 }
 
 TEST_F(TwoServersTest, ANameIsClaimedOnceWhicheverServersAskAtOnce) {
@@ -106,8 +112,8 @@ TEST_F(TwoServersTest, ANameIsClaimedOnceWhicheverServersAskAtOnce) {
     const int pair = i / 2;
     const bool alike = pair >= kNames;
     const int n = pair % kNames;
-    const std::string name =
-        alike ? (i % 2 ? "b\xd0\xbe" "b" : "bob") + std::to_string(n) : "dup" + std::to_string(n);
+    const std::string stem = alike ? (i % 2 ? kBobCyrillic : std::string("bob")) : "dup";
+    const std::string name = stem + std::to_string(n);
     const Game g = i % 2 ? b() : a();
     const std::string got = g.create(name, "pw", kUid2);
     std::lock_guard lock(mu);
@@ -207,9 +213,8 @@ TEST_F(TwoServersTest, TheTablesFollowEveryChangeThroughALostFeed) {
   store_.text("DELETE FROM accounts WHERE name = 'gone'");
   shows(a(), "global", "gone", "1", "alice,300,2,1_0");
   shows(b(), "global", "gone", "1", "alice,300,2,1_0");
-  EXPECT_TRUE(eventually([&] {
-    return b_->output().find("change feed back") != std::string::npos;
-  }));
+  EXPECT_TRUE(
+      eventually([&] { return b_->output().find("change feed back") != std::string::npos; }));
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ struct RunAs {
 RunAs unprivileged() {
   if (::geteuid() != 0) return {};
   const passwd* pw = ::getpwnam("nobody");
-  if (!pw) throw std::runtime_error("running as root, and there is no user 'nobody' to run PostgreSQL");
+  if (!pw)
+    throw std::runtime_error("running as root, and there is no user 'nobody' to run PostgreSQL");
   return {true, pw->pw_uid, pw->pw_gid};
 }
 
@@ -125,7 +126,9 @@ std::string tail_of(const fs::path& file) {
 
 PgCluster::PgCluster() {
   const fs::path bin = bin_dir();
-  std::string tmpl = (fs::temp_directory_path() / "ozpg-XXXXXX").string();
+  // In /tmp whatever TMPDIR says: nobody must reach the folder, and the
+  // socket's path must stay short.
+  std::string tmpl = "/tmp/ozpg-XXXXXX";
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   dir_ = tmpl;
   const RunAs who = unprivileged();
@@ -144,12 +147,12 @@ PgCluster::PgCluster() {
       throw std::runtime_error("initdb failed: " + tail_of(log));
     // No TCP: the socket in the folder is the only way in. fsync off: the
     // tests kill servers, not the machine.
-    postmaster_ = spawn(who, dir_, log,
-                        {(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-k",
-                         dir_.string(), "-c", "listen_addresses=", "-c", "fsync=off", "-c",
-                         "full_page_writes=off", "-c", "max_connections=300", "-c",
-                         "shared_buffers=32MB"},
-                        true);
+    postmaster_ =
+        spawn(who, dir_, log,
+              {(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-k", dir_.string(),
+               "-c", "listen_addresses=", "-c", "fsync=off", "-c", "full_page_writes=off", "-c",
+               "max_connections=300", "-c", "shared_buffers=32MB"},
+              true);
     const std::string probe = "host=" + dir_.string() + " user=" + kOwner + " dbname=postgres";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (PQping(probe.c_str()) != PQPING_OK) {

@@ -86,7 +86,8 @@ class Game {
                {"version", "1.6"},
                {"uid", uid}});
   }
-  std::string table(const std::string& mode, const std::string& name, const std::string& level) const {
+  std::string table(const std::string& mode, const std::string& name,
+                    const std::string& level) const {
     return ok({{"service", "4"}, {"mode", mode}, {"pseudo", name}, {"level", level}});
   }
   std::string facebook(const std::string& name, const std::string& fb_id,

@@ -12,6 +12,11 @@ TEST_F(ScoresTest, ASecondServerCannotOpenTheSameDatabase) {
   EXPECT_EQ(ok({{"service", "0"}}), "ok");
 }
 
+// "bob" with a Cyrillic o.
+const std::string kBobCyrillic =
+    "b\xd0\xbe"
+    "b";
+
 // The first schema, as the first servers made it.
 const char* const kFirstSchema = R"sql(
 CREATE TABLE accounts (
@@ -58,7 +63,7 @@ TEST(ScoresUpgrade, ADatabaseOfTheFirstSchemaIsBroughtUpToDate) {
   const Game game(&server);
   EXPECT_EQ(game.table("global", "mary", "1"), "bob,700,3,1|mary,50,1,0_2");
   // The old accounts' names are claimed like new ones, look-alikes included.
-  EXPECT_EQ(game.create("b\xd0\xbe" "b", "pw"), "1");
+  EXPECT_EQ(game.create(kBobCyrillic, "pw"), "1");
   EXPECT_EQ(game.create("rnary", "pw"), "1");
   EXPECT_EQ(game.create("carol", "pw"), "0");
   EXPECT_EQ(game.upload("carol", "900", "2"), "ok");

@@ -81,9 +81,8 @@ void TestStore::set_schema_version(int version) const {
 std::string TestStore::everything() const {
   if constexpr (kPostgres) {
     std::string out;
-    for (const char* table :
-         {"accounts", "game_records", "account_uids", "runs", "counters", "settings",
-          "sign_in_limits"})
+    for (const char* table : {"accounts", "game_records", "account_uids", "runs", "counters",
+                              "settings", "sign_in_limits"})
       out += PgCluster::shared().query(
           database_, std::string("SELECT string_agg(t::text, E'\\n') FROM ") + table + " t");
     return out;
