@@ -404,8 +404,17 @@ class Conn {
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
     args.fill(values, lengths, formats);
+    const bool outside = PQtransactionStatus(c_) == PQTRANS_IDLE;
     Result r(
         PQexecPrepared(c_, name, args.size(), values.data(), lengths.data(), formats.data(), 0));
+    // The database restarted since this connection's last use: once more on
+    // a new one, unless a transaction was under way (it is gone with it).
+    if (outside && PQstatus(c_) == CONNECTION_BAD) {
+      std::string err;
+      if (connect(err))
+        r = Result(PQexecPrepared(c_, name, args.size(), values.data(), lengths.data(),
+                                  formats.data(), 0));
+    }
     if (tolerate && failed) {
       const char* state = r.get() ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
       *failed = state && std::strcmp(state, tolerate) == 0;

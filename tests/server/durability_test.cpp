@@ -182,7 +182,7 @@ TEST(ScoresCommandLine, HelpVersionAndBadOptions) {
   EXPECT_EQ(run_and_read("--version", status), "ozzel-scores 1.6\n");
   EXPECT_EQ(status, 0);
   for (const char* bad : {"--listen nowhere", "--threads 0", "--hash-cost cheap", "--cert only.pem",
-                          "--frobnicate"}) {
+                          "--frobnicate", "--db postgresql:///scores"}) {
     run_and_read(bad, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad;
   }

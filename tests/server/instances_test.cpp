@@ -217,5 +217,27 @@ TEST_F(TwoServersTest, TheTablesFollowEveryChangeThroughALostFeed) {
       eventually([&] { return b_->output().find("change feed back") != std::string::npos; }));
 }
 
+TEST_F(TwoServersTest, BothCarryOnWhenTheDatabaseRestarts) {
+  EXPECT_EQ(a().create("alice", "pw"), "0");
+  shows(b(), "global", "alice", "1", "alice,0,1,1_1");
+  PgCluster::shared().restart();
+  // Every session was cut: requests go on over new ones.
+  EXPECT_EQ(b().login("alice", "pw"), "0-1-" + records_text());
+  EXPECT_EQ(a().upload("alice", "700", "4"), "ok");
+  shows(b(), "global", "alice", "1", "alice,700,4,1_1");
+}
+
+TEST_F(TwoServersTest, AServerWithAnotherSecretIsRefused) {
+  // Its Facebook hashes would find none of the others' accounts.
+  std::vector<std::string> args{"--db", store_.db(), "--secret", dir_.file("another.secret")};
+  try {
+    ServerProcess third(args);
+    ADD_FAILURE() << "a server with another secret started";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("not the one the other servers"), std::string::npos)
+        << e.what();
+  }
+}
+
 }  // namespace
 }  // namespace oz::test

@@ -145,26 +145,7 @@ PgCluster::PgCluster() {
     const int status = wait_exit(init);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       throw std::runtime_error("initdb failed: " + tail_of(log));
-    // No TCP: the socket in the folder is the only way in. fsync off: the
-    // tests kill servers, not the machine.
-    postmaster_ =
-        spawn(who, dir_, log,
-              {(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-k", dir_.string(),
-               "-c", "listen_addresses=", "-c", "fsync=off", "-c", "full_page_writes=off", "-c",
-               "max_connections=300", "-c", "shared_buffers=32MB"},
-              true);
-    const std::string probe = "host=" + dir_.string() + " user=" + kOwner + " dbname=postgres";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (PQping(probe.c_str()) != PQPING_OK) {
-      int status = 0;
-      if (::waitpid(postmaster_, &status, WNOHANG) == postmaster_) {
-        postmaster_ = -1;
-        throw std::runtime_error("postgres did not start: " + tail_of(log));
-      }
-      if (std::chrono::steady_clock::now() > until)
-        throw std::runtime_error("postgres did not answer: " + tail_of(log));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    start_postmaster();
   } catch (...) {
     if (postmaster_ > 0) {
       ::kill(postmaster_, SIGQUIT);
@@ -176,21 +157,55 @@ PgCluster::PgCluster() {
   }
 }
 
-PgCluster::~PgCluster() {
-  if (postmaster_ > 0) {
-    // Fast stop: sessions end, nothing is kept.
-    ::kill(postmaster_, SIGINT);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+void PgCluster::start_postmaster() {
+  const fs::path bin = bin_dir();
+  const fs::path log = dir_ / "postgres.log";
+  // No TCP: the socket in the folder is the only way in. fsync off: the
+  // tests kill servers, not the machine.
+  postmaster_ =
+      spawn(unprivileged(), dir_, log,
+            {(bin / "postgres").string(), "-D", (dir_ / "data").string(), "-k", dir_.string(), "-c",
+             "listen_addresses=", "-c", "fsync=off", "-c", "full_page_writes=off", "-c",
+             "max_connections=300", "-c", "shared_buffers=32MB"},
+            true);
+  const std::string probe = "host=" + dir_.string() + " user=" + kOwner + " dbname=postgres";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (PQping(probe.c_str()) != PQPING_OK) {
     int status = 0;
-    while (::waitpid(postmaster_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > until) {
-        ::kill(postmaster_, SIGKILL);
-        wait_exit(postmaster_);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (::waitpid(postmaster_, &status, WNOHANG) == postmaster_) {
+      postmaster_ = -1;
+      throw std::runtime_error("postgres did not start: " + tail_of(log));
     }
+    if (std::chrono::steady_clock::now() > until)
+      throw std::runtime_error("postgres did not answer: " + tail_of(log));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+}
+
+void PgCluster::stop_postmaster() {
+  if (postmaster_ <= 0) return;
+  // Fast stop: sessions end, nothing is kept.
+  ::kill(postmaster_, SIGINT);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  while (::waitpid(postmaster_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(postmaster_, SIGKILL);
+      wait_exit(postmaster_);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  postmaster_ = -1;
+}
+
+void PgCluster::restart() {
+  stop_postmaster();
+  start_postmaster();
+}
+
+PgCluster::~PgCluster() {
+  stop_postmaster();
   std::error_code ec;
   fs::remove_all(dir_, ec);
 }

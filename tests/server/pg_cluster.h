@@ -31,9 +31,16 @@ class PgCluster {
   // first row ("" for none). Throws on failure.
   std::string query(const std::string& database, const std::string& sql) const;
 
+  // Stops the cluster (every session ends) and starts it again on the
+  // same data.
+  void restart();
+
   const std::filesystem::path& folder() const { return dir_; }
 
  private:
+  void start_postmaster();
+  void stop_postmaster();
+
   std::filesystem::path dir_;
   pid_t postmaster_ = -1;
   int databases_ = 0;
