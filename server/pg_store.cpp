@@ -589,9 +589,18 @@ class PgSession final : public Session {
 
   void for_each_account(const std::function<void(StoredAccount&&)>& fn) override {
     c_->ensure();
-    read_all_accounts(*c_, 4096, [&](std::vector<StoredAccount>&& rows) {
-      for (auto& a : rows) fn(std::move(a));
-    });
+    // Reading a hundred million accounts takes minutes, not the 30 s a
+    // request's statement may.
+    c_->exec("SET statement_timeout = 0");
+    try {
+      read_all_accounts(*c_, 4096, [&](std::vector<StoredAccount>&& rows) {
+        for (auto& a : rows) fn(std::move(a));
+      });
+    } catch (...) {
+      if (c_->ok()) PQclear(PQexec(c_->raw(), "SET statement_timeout = '30s'"));
+      throw;
+    }
+    c_->exec("SET statement_timeout = '30s'");
   }
 
   std::optional<StoredAccount> by_name(std::string_view name, std::string_view raw,

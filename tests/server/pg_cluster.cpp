@@ -143,6 +143,8 @@ PgCluster::PgCluster() {
                               kOwner, "-A", "trust", "-E", "UTF8", "--no-locale", "--no-sync"},
                              false);
     const int status = wait_exit(init);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 126)
+      throw std::runtime_error("cannot run PostgreSQL as nobody (no right to change user?)");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
       throw std::runtime_error("initdb failed: " + tail_of(log));
     start_postmaster();
