@@ -7,6 +7,7 @@
 #include <SDL.h>  // on phones SDL renames main() to the entry point it calls itself
 
 #include "app/showcase.h"
+#include "autoplay/autoplay.h"
 #include "host/assets.h"
 #include "host/mainstage.h"
 #include "platform/file_store.h"
@@ -71,6 +72,17 @@ int main(int argc, char** argv) {
     store = std::make_unique<oz::platform::FileStore>(oz::platform::dataDirOf(options),
                                                       "ozzelFiesta36");
   if (!options.headless) secrets = std::make_unique<oz::platform::LibsecretStore>();
+  oz::platform::MakeInputSource autoplay;
+  if (options.autoplay) {
+    autoplay = [skill = *options.autoplay, window = !options.headless](
+                   oz::Stage& stage, uint64_t seed) -> oz::platform::InputSource {
+      auto* host = oz::host::MainStage::instance();
+      if (!host) return {};
+      auto bot = std::make_shared<oz::autoplay::Autoplay>(*host, skill, seed);
+      if (window) bot->showFinger(stage);
+      return [bot](int64_t tick, std::vector<oz::InputEvent>& out) { bot->step(tick, out); };
+    };
+  }
   return oz::platform::run(
       options,
       [&](oz::Stage& stage, oz::AudioDevice* audio) {
@@ -84,7 +96,7 @@ int main(int argc, char** argv) {
         cfg.audio = audio;
         cfg.store = store.get();
         cfg.secrets = secrets.get();
-        cfg.noTutorial = options.headless && options.replayFile.empty();
+        cfg.noTutorial = options.headless && options.replayFile.empty() && !options.autoplay;
         if (options.train) {
           cfg.trainGame = options.train->game;
           cfg.trainLevel = options.train->level;
@@ -94,5 +106,5 @@ int main(int argc, char** argv) {
         stage.addChild(host);
         host->start();
       },
-      assets);
+      assets, autoplay);
 }

@@ -39,7 +39,7 @@ void dropMascot(const ViewPtr& mascot, const ViewPtr& button,
   drop.time = 1.4;
   drop.transition = "easeOutBounce";
   WeakView weakButton = button;
-  drop.onComplete = [weakButton, state](const std::vector<std::any>&) {
+  drop.onComplete = [weakButton, state] {
     state->enabled = true;
     if (ViewPtr b = weakButton.lock()) showButton(*b, *state);
   };

@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the renderer and the geometry code: our paths and paints as Cairo objects.
+// Our paths and paints as Cairo objects (canvas.cpp), for the Cairo canvas and the Cairo
+// geometry.
 #include <cairo.h>
 
 #include "engine/graphics.h"

@@ -40,11 +40,89 @@ cairo_operator_t toCairo(Composite op) {
   return CAIRO_OPERATOR_OVER;
 }
 
-inline double clamp255(double v) {
-  return v < 0 ? 0 : v > 255 ? 255 : v;
+}  // namespace
+
+// ---- Our paths and paints as Cairo objects ----
+
+void appendPath(cairo_t* cr, const Path& path) {
+  double cx = 0, cy = 0;
+  for (const PathCmd& c : path.commands()) {
+    switch (c.op) {
+      case PathCmd::Move:
+        cairo_move_to(cr, c.x, c.y);
+        break;
+      case PathCmd::Line:
+        cairo_line_to(cr, c.x, c.y);
+        break;
+      case PathCmd::Quad: {
+        double x0 = cx, y0 = cy;
+        cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x1 - x0), y0 + 2.0 / 3 * (c.y1 - y0),
+                       c.x + 2.0 / 3 * (c.x1 - c.x), c.y + 2.0 / 3 * (c.y1 - c.y), c.x, c.y);
+        break;
+      }
+      case PathCmd::Cubic:
+        cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x, c.y);
+        break;
+      case PathCmd::Arc:
+        arcToCubics(
+            cx, cy, c,
+            [cr](double a, double b, double c2, double d, double e, double f) {
+              cairo_curve_to(cr, a, b, c2, d, e, f);
+            },
+            [cr](double x, double y) { cairo_line_to(cr, x, y); });
+        break;
+      case PathCmd::Close:
+        cairo_close_path(cr);
+        break;
+    }
+    if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &cx, &cy);
+  }
 }
 
-}  // namespace
+cairo_matrix_t toCairo(const Matrix& m) {
+  cairo_matrix_t cm;
+  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
+  return cm;
+}
+
+cairo_pattern_t* makePattern(const Paint& p, double opacity) {
+  switch (p.kind) {
+    case PaintKind::None:
+      return nullptr;
+    case PaintKind::Solid:
+      return cairo_pattern_create_rgba(p.color.r, p.color.g, p.color.b, p.color.a * opacity);
+    case PaintKind::Linear:
+    case PaintKind::Radial: {
+      cairo_pattern_t* pat = p.kind == PaintKind::Linear
+                                 ? cairo_pattern_create_linear(p.x1, p.y1, p.x2, p.y2)
+                                 : cairo_pattern_create_radial(p.fx, p.fy, 0, p.cx, p.cy, p.r);
+      for (const GradientStop& s : p.stops) {
+        cairo_pattern_add_color_stop_rgba(pat, s.offset, s.color.r, s.color.g, s.color.b,
+                                          s.color.a * opacity);
+      }
+      if (p.stops.empty()) cairo_pattern_add_color_stop_rgba(pat, 0, 0, 0, 0, 0);
+      cairo_pattern_set_extend(pat, p.spread == Spread::Reflect  ? CAIRO_EXTEND_REFLECT
+                                    : p.spread == Spread::Repeat ? CAIRO_EXTEND_REPEAT
+                                                                 : CAIRO_EXTEND_PAD);
+      // Cairo's pattern matrix maps user space to pattern space: the inverse.
+      cairo_matrix_t m = toCairo(p.gradientMatrix);
+      if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(pat, &m);
+      return pat;
+    }
+  }
+  return nullptr;
+}
+
+void applyStroke(cairo_t* cr, const Stroke& s) {
+  cairo_set_line_width(cr, s.width);
+  cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                         : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                    : CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                          : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                      : CAIRO_LINE_JOIN_MITER);
+  cairo_set_miter_limit(cr, s.miterLimit);
+}
 
 // ---- Canvas ----
 
@@ -102,38 +180,6 @@ void Canvas::drawShape(const Shape& s) {
 
 void Canvas::drawGraphics(const Graphics& g) {
   for (const Shape& s : g.shapes()) drawShape(s);
-}
-
-// ---- Colour operations on pixels ----
-
-void applyColorOps(unsigned char* data, int width, int height, int stride, const ColorTransform& ct,
-                   const std::vector<ColorMatrix>& filters) {
-  if (!data || (ct.isIdentity() && filters.empty())) return;
-  for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < width; ++x) {
-      uint32_t p = row[x];
-      uint32_t a8 = p >> 24;
-      if (a8 == 0) continue;
-      double a = a8, un = 255.0 / a;
-      double c[4] = {((p >> 16) & 0xff) * un, ((p >> 8) & 0xff) * un, (p & 0xff) * un, a};
-      c[0] = clamp255(c[0] * ct.redMultiplier + ct.redOffset);
-      c[1] = clamp255(c[1] * ct.greenMultiplier + ct.greenOffset);
-      c[2] = clamp255(c[2] * ct.blueMultiplier + ct.blueOffset);
-      c[3] = clamp255(c[3] * ct.alphaMultiplier + ct.alphaOffset);
-      for (const ColorMatrix& f : filters) {
-        double o[4];
-        for (int i = 0; i < 4; ++i) {
-          const double* m = &f.m[i * 5];
-          o[i] = clamp255(m[0] * c[0] + m[1] * c[1] + m[2] * c[2] + m[3] * c[3] + m[4]);
-        }
-        std::copy(o, o + 4, c);
-      }
-      double k = c[3] / 255.0;
-      auto ch = [](double v) { return static_cast<uint32_t>(std::lround(v)); };
-      row[x] = ch(c[3]) << 24 | ch(c[0] * k) << 16 | ch(c[1] * k) << 8 | ch(c[2] * k);
-    }
-  }
 }
 
 // ---- CairoCanvas ----

@@ -131,11 +131,6 @@ class CairoCanvas : public Canvas {
   std::vector<bool> degenerate_;  // per saved state: the transform is singular
 };
 
-// Colour transform and colour matrices applied in place to premultiplied ARGB32 pixels.
-// Fully transparent pixels stay transparent (offsets never paint outside the content).
-void applyColorOps(unsigned char* data, int width, int height, int stride,
-                   const ColorTransform& color, const std::vector<ColorMatrix>& filters);
-
 // Implemented with the text fields (Pango): the field's text at the context's transform,
 // and the area it inks (outline included) in field coordinates, empty without text.
 void showTextField(cairo_t* cr, const TextField& field);

@@ -1,12 +1,10 @@
 #include "engine/graphics.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
-#include "engine/cairo_path.h"
+#include "engine/geometry.h"
 
 namespace oz {
 
@@ -76,27 +74,6 @@ Path& Path::ellipse(double cx, double cy, double rx, double ry) {
   return close();
 }
 
-namespace {
-
-// A tiny surface: the geometry queries only need a context, never pixels.
-cairo_t* scratchContext() {
-  static thread_local cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-  static thread_local cairo_t* cr = cairo_create(surface);
-  return cr;
-}
-
-void setShapePath(cairo_t* cr, const Shape& s) {
-  cairo_new_path(cr);
-  cairo_matrix_t m = toCairo(s.transform);
-  cairo_set_matrix(cr, &m);
-  appendPath(cr, s.path);
-  cairo_set_fill_rule(
-      cr, s.fillRule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
-  applyStroke(cr, s.stroke);
-}
-
-}  // namespace
-
 // After the SVG implementation notes: centre parameterisation, then quarter-turn pieces.
 void arcToCubics(double x0, double y0, const PathCmd& a, const CurveSink& curve,
                  const std::function<void(double, double)>& line) {
@@ -154,86 +131,6 @@ void arcToCubics(double x0, double y0, const PathCmd& a, const CurveSink& curve,
   }
 }
 
-void appendPath(cairo_t* cr, const Path& path) {
-  double cx = 0, cy = 0;
-  for (const PathCmd& c : path.commands()) {
-    switch (c.op) {
-      case PathCmd::Move:
-        cairo_move_to(cr, c.x, c.y);
-        break;
-      case PathCmd::Line:
-        cairo_line_to(cr, c.x, c.y);
-        break;
-      case PathCmd::Quad: {
-        double x0 = cx, y0 = cy;
-        cairo_curve_to(cr, x0 + 2.0 / 3 * (c.x1 - x0), y0 + 2.0 / 3 * (c.y1 - y0),
-                       c.x + 2.0 / 3 * (c.x1 - c.x), c.y + 2.0 / 3 * (c.y1 - c.y), c.x, c.y);
-        break;
-      }
-      case PathCmd::Cubic:
-        cairo_curve_to(cr, c.x1, c.y1, c.x2, c.y2, c.x, c.y);
-        break;
-      case PathCmd::Arc:
-        arcToCubics(
-            cx, cy, c,
-            [cr](double a, double b, double c2, double d, double e, double f) {
-              cairo_curve_to(cr, a, b, c2, d, e, f);
-            },
-            [cr](double x, double y) { cairo_line_to(cr, x, y); });
-        break;
-      case PathCmd::Close:
-        cairo_close_path(cr);
-        break;
-    }
-    if (cairo_has_current_point(cr)) cairo_get_current_point(cr, &cx, &cy);
-  }
-}
-
-cairo_matrix_t toCairo(const Matrix& m) {
-  cairo_matrix_t cm;
-  cairo_matrix_init(&cm, m.a, m.b, m.c, m.d, m.tx, m.ty);
-  return cm;
-}
-
-cairo_pattern_t* makePattern(const Paint& p, double opacity) {
-  switch (p.kind) {
-    case PaintKind::None:
-      return nullptr;
-    case PaintKind::Solid:
-      return cairo_pattern_create_rgba(p.color.r, p.color.g, p.color.b, p.color.a * opacity);
-    case PaintKind::Linear:
-    case PaintKind::Radial: {
-      cairo_pattern_t* pat = p.kind == PaintKind::Linear
-                                 ? cairo_pattern_create_linear(p.x1, p.y1, p.x2, p.y2)
-                                 : cairo_pattern_create_radial(p.fx, p.fy, 0, p.cx, p.cy, p.r);
-      for (const GradientStop& s : p.stops) {
-        cairo_pattern_add_color_stop_rgba(pat, s.offset, s.color.r, s.color.g, s.color.b,
-                                          s.color.a * opacity);
-      }
-      if (p.stops.empty()) cairo_pattern_add_color_stop_rgba(pat, 0, 0, 0, 0, 0);
-      cairo_pattern_set_extend(pat, p.spread == Spread::Reflect  ? CAIRO_EXTEND_REFLECT
-                                    : p.spread == Spread::Repeat ? CAIRO_EXTEND_REPEAT
-                                                                 : CAIRO_EXTEND_PAD);
-      // Cairo's pattern matrix maps user space to pattern space: the inverse.
-      cairo_matrix_t m = toCairo(p.gradientMatrix);
-      if (cairo_matrix_invert(&m) == CAIRO_STATUS_SUCCESS) cairo_pattern_set_matrix(pat, &m);
-      return pat;
-    }
-  }
-  return nullptr;
-}
-
-void applyStroke(cairo_t* cr, const Stroke& s) {
-  cairo_set_line_width(cr, s.width);
-  cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
-                         : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
-                                                    : CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
-                          : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
-                                                      : CAIRO_LINE_JOIN_MITER);
-  cairo_set_miter_limit(cr, s.miterLimit);
-}
-
 namespace {
 std::atomic<uint64_t> contentIds{0};
 }
@@ -243,8 +140,8 @@ Graphics& Graphics::operator=(const Graphics& other) {
   uint64_t was = version_;
   shapes_ = other.shapes_;
   contentId_ = other.contentId_;
-  boundsValid_ = other.boundsValid_;
-  bounds_ = other.bounds_;
+  measured_ = other.measured_;
+  boundsKnown_ = false;
   version_ = std::max(was, other.version_) + 1;
   return *this;
 }
@@ -253,14 +150,21 @@ void Graphics::clear() {
   shapes_.clear();
   ++version_;
   contentId_ = ++contentIds;
-  boundsValid_ = false;
+  measured_.reset();
+  boundsKnown_ = false;
 }
 
 void Graphics::add(Shape s) {
   shapes_.push_back(std::move(s));
   ++version_;
   contentId_ = ++contentIds;
-  boundsValid_ = false;
+  boundsKnown_ = false;
+  // The new content gets a record of its own (holding what is measured so far), which the
+  // copies made from now on share: artwork built many times is measured once.
+  if (!measured_)
+    measured_ = std::make_shared<Measured>();
+  else if (measured_.use_count() > 1)
+    measured_ = std::make_shared<Measured>(*measured_);
 }
 
 void Graphics::fillRect(double x, double y, double w, double h, Rgba c) {
@@ -277,64 +181,89 @@ void Graphics::fillCircle(double cx, double cy, double r, Rgba c) {
   add(std::move(s));
 }
 
-Rect Graphics::bounds() const {
-  if (boundsValid_) return bounds_;
-  cairo_t* cr = scratchContext();
-  Rect all;
-  for (const Shape& s : shapes_) {
-    if (s.path.empty()) continue;
-    setShapePath(cr, s);
-    bool stroked = s.stroke.paint.visible() && s.stroke.width > 0;
-    double x1, y1, x2, y2;
-    Rect r;
-    if (s.transform.b == 0 && s.transform.c == 0) {
-      // Axis-aligned: Cairo's tight extents in shape space map exactly.
-      if (stroked)
-        cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
-      else
-        cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-      r = s.transform.applyRect({x1, y1, x2 - x1, y2 - y1});
-    } else {
-      // Rotated or skewed: measure the transformed path itself (a box around a box would
-      // be too big), then allow for the pen.
-      cairo_identity_matrix(cr);
-      cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-      r = {x1, y1, x2 - x1, y2 - y1};
-      if (stroked) {
-        double grow = s.stroke.width / 2 * s.transform.maxScale();
-        if (s.stroke.join == LineJoin::Miter) grow *= std::min(s.stroke.miterLimit, 2.0);
-        if (s.stroke.cap == LineCap::Square) grow *= std::sqrt(2.0);
-        r = {r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow};
-      }
-    }
-    all = all.united(r);
+const Graphics::Measured& Graphics::measureMore() const {
+  if (!measured_) measured_ = std::make_shared<Measured>();
+  if (measured_->outlines.size() == shapes_.size()) return *measured_;
+  Measured& m = *measured_;
+  for (size_t i = m.outlines.size(); i < shapes_.size(); ++i) {
+    m.outlines.push_back(measureShape(shapes_[i]));
+    const Outline* o = m.outlines.back().get();
+    m.reach.push_back(o ? o->reach() : Rect{});
+    m.core.push_back(o ? o->core() : Rect{});
+    if (o) m.bounds = m.bounds.united(o->bounds());
   }
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  bounds_ = all;
-  boundsValid_ = true;
-  return all;
+  return m;
 }
 
-bool Graphics::contains(Point p) const {
-  if (shapes_.empty()) return false;
-  Rect b = bounds();
-  if (!b.contains(p)) return false;
-  cairo_t* cr = scratchContext();
-  bool hit = false;
-  for (auto it = shapes_.rbegin(); it != shapes_.rend() && !hit; ++it) {
-    const Shape& s = *it;
-    if (s.path.empty()) continue;
-    setShapePath(cr, s);
-    // in_fill/in_stroke take user-space coordinates; our point is in view space.
-    double ux = p.x, uy = p.y;
-    cairo_device_to_user(cr, &ux, &uy);
-    if (s.fill.visible() || !s.stroke.paint.visible()) hit = cairo_in_fill(cr, ux, uy);
-    if (!hit && s.stroke.paint.visible() && s.stroke.width > 0) hit = cairo_in_stroke(cr, ux, uy);
+void Graphics::knowBounds() const {
+  bounds_ = shapes_.empty() ? Rect{} : measured().bounds;
+  boundsKnown_ = true;
+}
+
+namespace {
+// Below this many shapes a plain pass over their boxes is as quick as a grid.
+constexpr size_t kGridFrom = 12;
+}  // namespace
+
+const Graphics::Measured::Grid& Graphics::Measured::cells() const {
+  if (grid.shapes == outlines.size()) return grid;
+  Grid g;
+  g.shapes = outlines.size();
+  int side = std::clamp(static_cast<int>(std::sqrt(static_cast<double>(outlines.size()))), 1, 16);
+  g.cols = g.rows = side;
+  g.cellW = bounds.width / side, g.cellH = bounds.height / side;
+  auto cell = [&](double v, double origin, double size, int n) {
+    return size > 0 ? std::clamp(static_cast<int>(std::floor((v - origin) / size)), 0, n - 1) : 0;
+  };
+  std::vector<std::vector<uint32_t>> lists(static_cast<size_t>(side) * side);
+  for (size_t i = outlines.size(); i-- > 0;) {
+    const Rect& r = reach[i];
+    if (!outlines[i] || !r.intersects(bounds)) continue;
+    int c0 = cell(r.x, bounds.x, g.cellW, side), c1 = cell(r.right(), bounds.x, g.cellW, side);
+    int r0 = cell(r.y, bounds.y, g.cellH, side), r1 = cell(r.bottom(), bounds.y, g.cellH, side);
+    for (int row = r0; row <= r1; ++row)
+      for (int col = c0; col <= c1; ++col)
+        lists[static_cast<size_t>(row) * side + col].push_back(static_cast<uint32_t>(i));
   }
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  return hit;
+  for (auto& l : lists) {
+    g.first.push_back(static_cast<uint32_t>(g.items.size()));
+    g.items.insert(g.items.end(), l.begin(), l.end());
+  }
+  g.first.push_back(static_cast<uint32_t>(g.items.size()));
+  grid = std::move(g);
+  return grid;
+}
+
+bool Graphics::shapesContain(Point p) const {
+  const Measured& m = measured();
+  // Any shape will do: first those the point is certainly on, then the real tests.
+  auto onCore = [&](size_t i) {
+    const Rect& r = m.core[i];
+    return p.x >= r.x && p.x <= r.right() && p.y >= r.y && p.y <= r.bottom() && !r.empty();
+  };
+  auto hit = [&](size_t i) {
+    const Rect& r = m.reach[i];
+    if (p.x < r.x || p.x > r.right() || p.y < r.y || p.y > r.bottom()) return false;
+    return m.outlines[i] && m.outlines[i]->contains(p);
+  };
+  if (m.outlines.size() < kGridFrom) {
+    for (size_t i = m.outlines.size(); i-- > 0;)
+      if (onCore(i)) return true;
+    for (size_t i = m.outlines.size(); i-- > 0;)
+      if (hit(i)) return true;
+    return false;
+  }
+  const Measured::Grid& g = m.cells();
+  auto cell = [](double v, double origin, double size, int n) {
+    return size > 0 ? std::clamp(static_cast<int>(std::floor((v - origin) / size)), 0, n - 1) : 0;
+  };
+  size_t at = static_cast<size_t>(cell(p.y, m.bounds.y, g.cellH, g.rows)) * g.cols +
+              cell(p.x, m.bounds.x, g.cellW, g.cols);
+  for (uint32_t k = g.first[at]; k < g.first[at + 1]; ++k)
+    if (onCore(g.items[k])) return true;
+  for (uint32_t k = g.first[at]; k < g.first[at + 1]; ++k)
+    if (hit(g.items[k])) return true;
+  return false;
 }
 
 }  // namespace oz

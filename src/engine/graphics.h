@@ -3,20 +3,16 @@
 // they can be hit-tested, measured and rasterised once into a cached picture.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/colour.h"
 #include "engine/geom.h"
 
 namespace oz {
 
-struct Rgba {
-  double r = 0, g = 0, b = 0, a = 1;  // 0..1, not premultiplied
-  static Rgba hex(uint32_t rgb, double alpha = 1.0) {
-    return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
-  }
-  bool operator==(const Rgba&) const = default;
-};
+class Outline;
 
 struct GradientStop {
   double offset = 0;  // 0..1
@@ -134,14 +130,50 @@ class Graphics {
 
   // Geometry in the view's own coordinates. Both look at the real outline (fill area and
   // stroke width), whatever the opacity, so transparent shapes still work as hit zones.
-  Rect bounds() const;
-  bool contains(Point p) const;
+  // Each shape is measured once, on the first question (geometry.h).
+  Rect bounds() const {
+    if (!boundsKnown_) knowBounds();
+    return bounds_;
+  }
+  bool contains(Point p) const {
+    // Most points asked about are nowhere near: answered here, inline.
+    if (shapes_.empty() || !bounds().contains(p)) return false;
+    return shapesContain(p);
+  }
 
  private:
+  // The outlines of the first shapes (null for shapes with nothing to measure) and the
+  // union of their bounds, in order. Shared by the copies of one content (the game
+  // thread's alone: measuring fills it in place).
+  struct Measured {
+    std::vector<std::shared_ptr<const Outline>> outlines;
+    std::vector<Rect> reach;  // of each outline, to pass over most without asking them
+    std::vector<Rect> core;   // and where each certainly is
+    Rect bounds;
+    // For many shapes, made on the first point test: a grid over `bounds` listing, for
+    // each cell, the shapes that reach into it, topmost first.
+    struct Grid {
+      size_t shapes = 0;  // how many shapes it was made for
+      int cols = 0, rows = 0;
+      double cellW = 0, cellH = 0;
+      std::vector<uint32_t> first;  // cell i lists items[first[i] .. first[i + 1])
+      std::vector<uint32_t> items;
+    };
+    mutable Grid grid;
+    const Grid& cells() const;
+  };
+  const Measured& measured() const {
+    return measured_ && measured_->outlines.size() == shapes_.size() ? *measured_ : measureMore();
+  }
+  const Measured& measureMore() const;
+  void knowBounds() const;
+  bool shapesContain(Point p) const;
+
   std::vector<Shape> shapes_;
   uint64_t version_ = 0;
   uint64_t contentId_ = 0;
-  mutable bool boundsValid_ = false;
+  mutable std::shared_ptr<Measured> measured_;
+  mutable bool boundsKnown_ = false;  // bounds_ is measured().bounds
   mutable Rect bounds_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/library.h"
 
+#include "engine/fault.h"
+
 namespace oz {
 
 Library& Library::instance() {
@@ -7,7 +9,13 @@ Library& Library::instance() {
   return lib;
 }
 
-void Library::add(std::string className, ViewFactory factory) {
+bool Library::add(std::string className, ViewFactory factory) {
+  if (has(className)) return false;
+  entries_.emplace_back(std::move(className), std::move(factory));
+  return true;
+}
+
+void Library::replace(std::string className, ViewFactory factory) {
   for (auto& e : entries_) {
     if (e.first == className) {
       e.second = std::move(factory);
@@ -15,6 +23,12 @@ void Library::add(std::string className, ViewFactory factory) {
     }
   }
   entries_.emplace_back(std::move(className), std::move(factory));
+}
+
+LibraryEntry::LibraryEntry(std::string className, ViewFactory factory) {
+  std::string name = className;
+  if (!Library::instance().add(std::move(className), std::move(factory)))
+    programmingError("two classes registered as \"" + name + "\"");
 }
 
 bool Library::has(std::string_view className) const {

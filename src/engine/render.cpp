@@ -10,6 +10,7 @@
 
 #include "engine/cairo_path.h"
 #include "engine/canvas.h"
+#include "engine/colour.h"
 #include "engine/picture.h"
 #include "engine/text.h"
 #include "engine/view.h"

@@ -1,8 +1,8 @@
 #include "engine/stage.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <tuple>
+#include <unordered_set>
 
 #include "engine/timer.h"
 
@@ -71,9 +71,11 @@ void Stage::runTick() {
   inTick_ = true;
   tickStartSeq_ = View::lastTickSeq();
   // (1) input queued since the last tick, in order.
-  auto events = std::move(input_);
-  input_.clear();
-  for (auto& e : events) applyInput(e);
+  // Events posted while these are applied wait for the next tick. Both buffers keep
+  // their room from tick to tick.
+  std::swap(applying_, input_);
+  for (auto& e : applying_) applyInput(e);
+  applying_.clear();
   // (2) network completions.
   auto pollers = pollers_;
   for (auto& p : pollers) p.second();
@@ -162,21 +164,36 @@ void Stage::viewsDetached(const std::vector<ViewPtr>& removed) {
 
 // ---- Input ----
 
+namespace {}  // namespace
+
+Stage::Probe Stage::into(const View& v, const Probe& outer) {
+  if (outer.flat) return outer;
+  const Matrix& inv = v.placement().inverse;
+  if (inv.a == 0 && inv.b == 0 && inv.c == 0 && inv.d == 0) return {{0, 0}, true};
+  return {inv.apply(outer.at), false};
+}
+
 namespace {
+
+// The view's own shapes or those of its visible children (hitTestPoint with shapeFlag).
+bool shapeHit(const View& v, const Stage::Probe& local) {
+  if (v.hitOwn(local.at)) return true;
+  for (auto& c : v.children())
+    if (c->visible && shapeHit(*c, Stage::into(*c, local))) return true;
+  return false;
+}
 
 // The view the pointer hits inside v, or null. Children are tried top-down before the
 // view's own shapes; a view with mouseChildren off is hit as a whole.
-View* pick(View& v, Point stage) {
-  if (!v.visible) return nullptr;
-  if (!v.mouseChildren) {
-    if (!v.mouseEnabled) return nullptr;
-    return v.hitTestPoint(stage.x, stage.y, true) ? &v : nullptr;
-  }
+View* pick(View& v, const Stage::Probe& outer) {
+  if (!v.visible || (!v.mouseChildren && !v.mouseEnabled)) return nullptr;
+  const Stage::Probe local = Stage::into(v, outer);
+  if (!v.mouseChildren) return shapeHit(v, local) ? &v : nullptr;
   const auto& kids = v.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (View* t = pick(**it, stage)) return t;
+    if (View* t = pick(**it, local)) return t;
   }
-  if (v.mouseEnabled && v.hitOwn(v.globalToLocal(stage))) return &v;
+  if (v.mouseEnabled && v.hitOwn(local.at)) return &v;
   return nullptr;
 }
 
@@ -184,8 +201,9 @@ View* pick(View& v, Point stage) {
 
 ViewPtr Stage::hitTarget(Point p) {
   View* t = nullptr;
+  const Probe local = into(*this, {p});
   const auto& kids = children();
-  for (auto it = kids.rbegin(); it != kids.rend() && !t; ++it) t = pick(**it, p);
+  for (auto it = kids.rbegin(); it != kids.rend() && !t; ++it) t = pick(**it, local);
   // Anonymous artwork passes the hit to its nearest interactive ancestor.
   while (t && !t->interactive && t->parent()) t = t->parent();
   if (!t || t == this) return nullptr;
@@ -200,6 +218,9 @@ bool Stage::wantsHandCursor() const {
 
 void Stage::dispatchBubbling(EventType type, View* target) {
   if (!target) target = this;
+  bool anyone = false;
+  for (View* v = target; v && !anyone; v = v->parent()) anyone = v->hasListeners(type);
+  if (!anyone) return;
   std::vector<ViewPtr> chain;
   for (View* v = target; v; v = v->parent()) chain.push_back(v->self());
   Event e{type, target};
@@ -211,14 +232,22 @@ void Stage::dispatchBubbling(EventType type, View* target) {
   }
 }
 
-void Stage::updateHover(bool inside) {
-  std::vector<ViewPtr> chain;  // root first
-  if (inside) {
-    if (auto t = hitTarget(pointer_)) {
-      for (View* v = t.get(); v && v != this; v = v->parent()) chain.push_back(v->self());
-      std::reverse(chain.begin(), chain.end());
-    }
+bool Stage::sameHover(const View* target) const {
+  size_t n = hoverChain_.size();
+  for (const View* v = target; v && v != this; v = v->parent()) {
+    if (n == 0) return false;
+    --n;
+    if (hoverRaw_[n] != v || hoverChain_[n].expired()) return false;
   }
+  return n == 0;
+}
+
+ViewPtr Stage::updateHover(bool inside, bool* listenersRan) {
+  ViewPtr target = inside ? hitTarget(pointer_) : nullptr;
+  if (sameHover(target.get())) return target;  // nothing entered, nothing left
+  std::vector<ViewPtr> chain;                  // root first
+  for (View* v = target.get(); v && v != this; v = v->parent()) chain.push_back(v->self());
+  std::reverse(chain.begin(), chain.end());
   std::vector<ViewPtr> old;
   for (auto& w : hoverChain_)
     if (auto v = w.lock()) old.push_back(v);
@@ -226,20 +255,24 @@ void Stage::updateHover(bool inside) {
     return std::find(c.begin(), c.end(), v) != c.end();
   };
   hoverChain_.clear();
-  for (auto& v : chain) hoverChain_.push_back(v);
+  hoverRaw_.clear();
+  for (auto& v : chain) hoverChain_.push_back(v), hoverRaw_.push_back(v.get());
   // Leave from the deepest view outwards, enter from the outermost inwards.
   for (auto it = old.rbegin(); it != old.rend(); ++it) {
     if (has(chain, *it)) continue;
+    if (listenersRan && (*it)->hasListeners(EventType::RollOut)) *listenersRan = true;
     Event e{EventType::RollOut, it->get()};
     e.stageX = pointer_.x, e.stageY = pointer_.y;
     (*it)->dispatchHere(e);
   }
   for (auto& v : chain) {
     if (has(old, v)) continue;
+    if (listenersRan && v->hasListeners(EventType::RollOver)) *listenersRan = true;
     Event e{EventType::RollOver, v.get()};
     e.stageX = pointer_.x, e.stageY = pointer_.y;
     v->dispatchHere(e);
   }
+  return target;
 }
 
 void Stage::applyInput(const InputEvent& in) {
@@ -249,8 +282,10 @@ void Stage::applyInput(const InputEvent& in) {
     case InputEvent::Up: {
       pointer_ = {in.x, in.y};
       pointerInside_ = true;
-      updateHover(true);
-      ViewPtr target = hitTarget(pointer_);
+      bool listenersRan = false;
+      ViewPtr target = updateHover(true, &listenersRan);
+      // Roll-over and roll-out listeners may have changed what lies under the pointer.
+      if (listenersRan) target = hitTarget(pointer_);
       View* t = target ? target.get() : this;
       if (in.kind == InputEvent::Move) {
         dispatchBubbling(EventType::MouseMove, t);
@@ -270,7 +305,7 @@ void Stage::applyInput(const InputEvent& in) {
     }
     case InputEvent::Leave: {
       pointerInside_ = false;
-      updateHover(false);
+      updateHover(false, nullptr);
       Event e{EventType::MouseLeave, this};
       e.stageX = pointer_.x, e.stageY = pointer_.y;
       dispatchHere(e);

@@ -62,13 +62,24 @@ class Stage : public View {
   bool wantsHandCursor() const;
 
   // Engine internals.
+  // A stage point carried down the display list into each view's own coordinates, one
+  // view at a time. Under a view flattened to nothing (a scale of 0) every point is the
+  // origin, as globalToLocal gives there.
+  struct Probe {
+    Point at;
+    bool flat = false;
+  };
+  static Probe into(const View& v, const Probe& outer);
   void registerTimer(const std::shared_ptr<class Timer>& t);
   void viewsAttached(const std::vector<ViewPtr>& added);
   void viewsDetached(const std::vector<ViewPtr>& removed);
 
  private:
   void applyInput(const InputEvent& e);
-  void updateHover(bool inside);
+  // Sends roll-outs and roll-overs for the view now under the pointer (none when not
+  // `inside`) and returns it; `listenersRan` is set when any listener ran.
+  ViewPtr updateHover(bool inside, bool* listenersRan);
+  bool sameHover(const View* target) const;
   void dispatchBubbling(EventType type, View* target);
   void runTimers();
   void runTimelines();
@@ -80,13 +91,15 @@ class Stage : public View {
   Random random_;
   Tweener tweens_;
   std::vector<InputEvent> input_;
+  std::vector<InputEvent> applying_;  // this tick's, while they are applied
   std::vector<std::pair<std::string, std::function<void()>>> pollers_;
   std::vector<std::weak_ptr<class Timer>> timers_;
   Point pointer_;
   bool pointerInside_ = false;
   bool pointerDown_ = false;
   WeakView pressTarget_;
-  std::vector<WeakView> hoverChain_;  // root first
+  std::vector<WeakView> hoverChain_;   // root first
+  std::vector<const View*> hoverRaw_;  // the same, to compare without locking
   Stage* previous_ = nullptr;
 };
 

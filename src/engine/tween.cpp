@@ -3,12 +3,20 @@
 #include <algorithm>
 
 #include "engine/easing.h"
+#include "engine/fault.h"
 #include "engine/view.h"
 
 namespace oz {
 
 void Tweener::add(const std::shared_ptr<View>& target, TweenParams params, double nowMs) {
   if (!target) return;
+#ifndef NDEBUG
+  for (auto& [name, end] : params.props) {
+    if (!target->getProperty(name))
+      programmingError("a tween of \"" + name + "\", a property view \"" + target->name +
+                       "\" does not have");
+  }
+#endif
   // The new tween takes its properties over from older tweens of the same target.
   for (auto& t : tweens_) {
     if (t->key != target.get() || t->target.expired() || t->props.empty()) continue;
@@ -26,7 +34,6 @@ void Tweener::add(const std::shared_ptr<View>& target, TweenParams params, doubl
   a->duration = std::max(0.0, params.time) * 1000.0;
   a->ease = easingOrDefault(params.transition);
   a->onComplete = std::move(params.onComplete);
-  a->params = std::move(params.onCompleteParams);
   if (a->props.empty() && !a->onComplete) return;
   tweens_.push_back(std::move(a));
 }
@@ -82,7 +89,7 @@ void Tweener::advance(double nowMs) {
   for (auto& t : done) {
     // A tween that lost all its properties to a newer one never completes.
     if (t->replaced || t->target.expired()) continue;
-    if (t->onComplete) t->onComplete(t->params);
+    if (t->onComplete) t->onComplete();
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 // Tweens of numeric view properties on the game clock.
-#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,14 +12,17 @@ class View;
 
 // The record handed to the tweening facility: target values by property name, `time`
 // and `delay` in seconds, a Penner curve name (empty: "easeOutExpo"), and a completion
-// called with `onCompleteParams`.
+// (it captures whatever it needs). Written with designated initialisers:
+//   stage.addTween(v, {.props = {{"x", 1200}}, .time = 0.6, .transition = "easeOutBounce",
+//                      .onComplete = [weak] { ... }});
+// A property the target does not have is a programming error (see fault.h).
+// Every member has a default, so any of them can be left out.
 struct TweenParams {
-  std::map<std::string, double> props;
+  std::map<std::string, double> props{};
   double time = 0;
   double delay = 0;
-  std::string transition;
-  std::function<void(const std::vector<std::any>&)> onComplete;
-  std::vector<std::any> onCompleteParams;
+  std::string transition{};
+  std::function<void()> onComplete{};
 };
 
 class Tweener {
@@ -48,8 +50,7 @@ class Tweener {
     bool replaced = false;  // lost its last property to a newer tween
     double startTime = 0;
     double (*ease)(double, double, double, double);
-    std::function<void(const std::vector<std::any>&)> onComplete;
-    std::vector<std::any> params;
+    std::function<void()> onComplete;
   };
   std::vector<std::shared_ptr<Active>> tweens_;
 };

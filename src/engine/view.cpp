@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/fault.h"
 #include "engine/stage.h"
 #include "engine/timer.h"
 
@@ -13,10 +14,6 @@ namespace {
 
 std::atomic<uint64_t> tickSeq{0};
 
-double clampChannel(double v) {
-  return std::clamp(v, 0.0, 255.0);
-}
-
 int64_t currentTick() {
   // Frames entered between ticks (set-up code) advance in the next tick as usual.
   Stage* s = Stage::current();
@@ -24,40 +21,6 @@ int64_t currentTick() {
 }
 
 }  // namespace
-
-// ---- Colour ----
-
-ColorTransform ColorTransform::concat(const ColorTransform& in) const {
-  ColorTransform o;
-  o.redMultiplier = redMultiplier * in.redMultiplier;
-  o.greenMultiplier = greenMultiplier * in.greenMultiplier;
-  o.blueMultiplier = blueMultiplier * in.blueMultiplier;
-  o.alphaMultiplier = alphaMultiplier * in.alphaMultiplier;
-  o.redOffset = redMultiplier * in.redOffset + redOffset;
-  o.greenOffset = greenMultiplier * in.greenOffset + greenOffset;
-  o.blueOffset = blueMultiplier * in.blueOffset + blueOffset;
-  o.alphaOffset = alphaMultiplier * in.alphaOffset + alphaOffset;
-  return o;
-}
-
-Rgba ColorTransform::apply(Rgba c) const {
-  return {clampChannel(c.r * 255 * redMultiplier + redOffset) / 255,
-          clampChannel(c.g * 255 * greenMultiplier + greenOffset) / 255,
-          clampChannel(c.b * 255 * blueMultiplier + blueOffset) / 255,
-          clampChannel(c.a * 255 * alphaMultiplier + alphaOffset) / 255};
-}
-
-Rgba ColorMatrix::apply(Rgba c) const {
-  double in[4] = {c.r * 255, c.g * 255, c.b * 255, c.a * 255};
-  double out[4];
-  for (int i = 0; i < 4; ++i) {
-    const double* row = &m[i * 5];
-    out[i] =
-        clampChannel(row[0] * in[0] + row[1] * in[1] + row[2] * in[2] + row[3] * in[3] + row[4]) /
-        255;
-  }
-  return {out[0], out[1], out[2], out[3]};
-}
 
 // ---- Construction ----
 
@@ -262,12 +225,26 @@ void View::gotoAndStop(int frame) {
   if (frame != frame_ || firstHookPending_) enterFrame(frame);
 }
 
+namespace {
+void unknownLabel(const View& v, std::string_view label) {
+  std::string msg = "a goto to \"";
+  msg.append(label).append("\", a label view \"").append(v.name).append("\" does not have");
+  programmingError(msg);
+}
+}  // namespace
+
 void View::gotoAndPlay(std::string_view label) {
-  if (int f = frameOfLabel(label)) gotoAndPlay(f);
+  if (int f = frameOfLabel(label))
+    gotoAndPlay(f);
+  else
+    unknownLabel(*this, label);
 }
 
 void View::gotoAndStop(std::string_view label) {
-  if (int f = frameOfLabel(label)) gotoAndStop(f);
+  if (int f = frameOfLabel(label))
+    gotoAndStop(f);
+  else
+    unknownLabel(*this, label);
 }
 
 void View::setFrameHook(int frame, FrameHook hook) {
@@ -420,10 +397,15 @@ void View::dispatchHere(Event& e) {
 
 // ---- Geometry ----
 
-Matrix View::localMatrix() const {
+const View::Placement& View::place() const {
+  Placement& p = placement_;
   double r = rotation * M_PI / 180.0;
   double cs = std::cos(r), sn = std::sin(r);
-  return {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
+  p.valid = true;
+  p.made[0] = x, p.made[1] = y, p.made[2] = scaleX, p.made[3] = scaleY, p.made[4] = rotation;
+  p.local = {cs * scaleX, sn * scaleX, -sn * scaleY, cs * scaleY, x, y};
+  p.inverse = p.local.inverted();
+  return p;
 }
 
 Matrix View::concatenatedMatrix() const {

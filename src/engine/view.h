@@ -2,7 +2,7 @@
 // The display list: views with states and frames, frame hooks, named children,
 // per-tick handlers, keyed event listeners and holder-owned values.
 #include <any>
-#include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/colour.h"
 #include "engine/geom.h"
 #include "engine/graphics.h"
 
@@ -21,33 +22,6 @@ class View;
 class Timer;
 using ViewPtr = std::shared_ptr<View>;
 using WeakView = std::weak_ptr<View>;
-
-// Per-channel multiplier and offset (offsets in 0..255 units), results clamped.
-struct ColorTransform {
-  double redMultiplier = 1, greenMultiplier = 1, blueMultiplier = 1, alphaMultiplier = 1;
-  double redOffset = 0, greenOffset = 0, blueOffset = 0, alphaOffset = 0;
-
-  bool isIdentity() const {
-    return redMultiplier == 1 && greenMultiplier == 1 && blueMultiplier == 1 &&
-           alphaMultiplier == 1 && redOffset == 0 && greenOffset == 0 && blueOffset == 0 &&
-           alphaOffset == 0;
-  }
-  bool hasOffsets() const {
-    return redOffset != 0 || greenOffset != 0 || blueOffset != 0 || alphaOffset != 0;
-  }
-  // The transform that applies `inner` first and then this one.
-  ColorTransform concat(const ColorTransform& inner) const;
-  Rgba apply(Rgba c) const;
-  bool operator==(const ColorTransform&) const = default;
-};
-
-// A 4 x 5 colour matrix on 0..255 channels: row i gives channel i (r, g, b, a) as
-// m[5i] r + m[5i+1] g + m[5i+2] b + m[5i+3] a + m[5i+4]; results clamped.
-struct ColorMatrix {
-  std::array<double, 20> m{1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
-  Rgba apply(Rgba c) const;
-  bool operator==(const ColorMatrix&) const = default;
-};
 
 enum class EventType {
   MouseDown,         // press
@@ -165,6 +139,8 @@ class View : public std::enable_shared_from_this<View> {
   void play();
   void stop();
   void gotoAndPlay(int frame);
+  // A label the view does not have is a programming error (fault.h); release builds
+  // leave the view as it is.
   void gotoAndPlay(std::string_view label);
   void gotoAndStop(int frame);
   void gotoAndStop(std::string_view label);
@@ -198,7 +174,10 @@ class View : public std::enable_shared_from_this<View> {
   void dispatchHere(Event& e);
 
   // ---- Geometry ----
-  Matrix localMatrix() const;
+  // x, y, scale and rotation as a matrix (worked out again only when one of them changes).
+  Matrix localMatrix() const { return placement().local; }
+  // Its inverse; all zeros when the view is flattened (a scale of 0).
+  Matrix localInverse() const { return placement().inverse; }
   Matrix concatenatedMatrix() const;  // own coordinates to stage coordinates
   Point localToGlobal(Point p) const;
   Point globalToLocal(Point p) const;
@@ -235,6 +214,25 @@ class View : public std::enable_shared_from_this<View> {
   void advanceTimeline(int64_t tick);  // one tick of play
 
  private:
+  struct Placement {
+    bool valid = false;
+    double made[5] = {};  // x, y, scaleX, scaleY and rotation that `local` was made from
+    Matrix local, inverse;
+  };
+  const Placement& placement() const {
+    const Placement& p = placement_;
+    // Compared bit for bit: the cached matrices are exactly the ones these values make.
+    auto same = [](double a, double b) {
+      return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    };
+    if (p.valid && same(p.made[0], x) && same(p.made[1], y) && same(p.made[2], scaleX) &&
+        same(p.made[3], scaleY) && same(p.made[4], rotation))
+      return p;
+    return place();
+  }
+  const Placement& place() const;
+  mutable Placement placement_;
+
   void enterFrame(int frame);
   void updateStateContent();
   void attachChild(const ViewPtr& child, size_t index);

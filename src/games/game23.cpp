@@ -152,7 +152,7 @@ void game23::onFinish(bool won) {
       t.time = 0.3;
       t.transition = "linear";
       WeakView weak = card;
-      t.onComplete = [stage, weak](const std::vector<std::any>&) {
+      t.onComplete = [stage, weak] {
         auto c = weak.lock();
         if (!c) return;
         TweenParams back;

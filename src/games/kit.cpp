@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "engine/fault.h"
 #include "engine/library.h"
 #include "engine/stage.h"
 
@@ -81,8 +82,11 @@ const std::vector<std::string>& missingParts() {
 
 namespace detail {
 void registerGame(int n, std::function<ViewPtr()> make) {
+  if (!Library::instance().add("game" + std::to_string(n), std::move(make))) {
+    programmingError("two micro-games are registered as game" + std::to_string(n));
+    return;
+  }
   games().push_back(n);
-  Library::instance().add("game" + std::to_string(n), std::move(make));
 }
 }  // namespace detail
 

@@ -8,6 +8,7 @@
 #include "engine/library.h"
 #include "engine/svg.h"
 #include "host/looks.h"
+#include "host/transition.h"
 
 namespace oz::host {
 
@@ -35,6 +36,7 @@ std::vector<std::string> artFiles(const std::string& dir) {
 
 void registerArt(const std::string& dir) {
   registerLooks();
+  registerScreenLooks(dir + "/art/lib");
   registerArtLibrary(dir + "/art/lib");
 }
 

@@ -12,8 +12,10 @@
 #include "host/format.h"
 #include "host/save.h"
 #include "host/microgame.h"
+#include "host/online.h"
 #include "host/screens/screen.h"
 #include "host/texts.h"
+#include "host/transition.h"
 
 namespace oz::host {
 
@@ -67,6 +69,7 @@ class PlainButtons : public ButtonBehaviour {
 }  // namespace
 
 std::function<std::unique_ptr<ButtonBehaviour>(MainStage&)> MainStage::buttonFactory;
+std::function<std::unique_ptr<OnlineServices>(MainStage&)> MainStage::onlineFactory;
 
 MainStage::MainStage(HostConfig config) : config_(std::move(config)) {
   name = "MainStage";
@@ -74,6 +77,7 @@ MainStage::MainStage(HostConfig config) : config_(std::move(config)) {
   g_instance = this;
   if (config_.assetDir.empty()) config_.assetDir = assetDir();
   Bouton = std::make_unique<PlainButtons>();
+  online_ = std::make_unique<OnlineServices>();
   if (!config_.store) {
     ownStore_ = std::make_unique<MemoryStore>();
     config_.store = ownStore_.get();
@@ -99,6 +103,8 @@ std::shared_ptr<MainStage> MainStage::create(HostConfig config) {
   auto m = std::make_shared<MainStage>(std::move(config));
   // The button behaviour holds its scene weakly: it can only be made once owned.
   m->Bouton = m->makeButtons();
+  if (onlineFactory)
+    if (auto services = onlineFactory(*m)) m->online_ = std::move(services);
   return m;
 }
 
@@ -169,6 +175,18 @@ void MainStage::buildScreens() {
   }
   for (const ScreenInfo& s : table) setFrameHook(s.frame, [this, f = s.frame] { enterScreen(f); });
 
+  // The transition stays above every screen; it changes MainStage's screen at its 34th frame.
+  transition_ = std::dynamic_pointer_cast<Transition>(Library::instance().create("transition"));
+  if (transition_) {
+    transition_->change = [this](View& target, const std::string& state) {
+      if (&target == this)
+        gotoScreen(state);
+      else
+        target.gotoAndStop(state);
+    };
+    addChild(transition_);
+  }
+
   logs_ = TextField::create("logs");
   TextFormat f;
   f.size = 14;
@@ -187,10 +205,13 @@ void MainStage::enterScreen(int frame) {
   for (auto& w : screenObjects_)
     if (auto v = w.lock()) v->removeFromParent();
   screenObjects_.clear();
+  leaving_ = false;
   logEvent("screen", {{"label", screenLabel()}});
   if (frame >= 0 && frame < static_cast<int>(screens_.size()) && screens_[frame])
     screens_[frame]->enter();
   if (logs_) bringToFront(logs_.get());
+  if (transition_) bringToFront(transition_.get());
+  if (popupAlert && popupAlert->parent() == this) bringToFront(popupAlert.get());
 }
 
 std::string_view MainStage::screenLabel() const {
@@ -200,6 +221,9 @@ std::string_view MainStage::screenLabel() const {
 }
 
 void MainStage::gotoScreen(std::string_view label) {
+  // Through a position that holds no screen, so that the screen's art is made anew.
+  constexpr int kNoScreen = 10;
+  if (frameOfLabel(label) == currentFrame()) gotoAndStop(kNoScreen);
   gotoAndStop(label);
 }
 
@@ -258,7 +282,7 @@ void MainStage::creatPoints(View& container, double px, double py, double points
   p.time = 1.5;
   p.transition = "linear";
   std::weak_ptr<View> weak = label;
-  p.onComplete = [weak](const std::vector<std::any>&) {
+  p.onComplete = [weak] {
     if (auto l = weak.lock()) l->removeFromParent();
   };
   AddTween(label, std::move(p));
@@ -306,7 +330,7 @@ void MainStage::fReady(View* source) {
     p.props = std::move(props);
     p.time = time;
     p.transition = std::move(curve);
-    if (done) p.onComplete = [done](const std::vector<std::any>&) { done(); };
+    if (done) p.onComplete = done;
     AddTween(v, std::move(p));
   };
   std::weak_ptr<View> weakGame = game->self();
@@ -355,15 +379,21 @@ void MainStage::loseLife() {
   p.time = 1.7;
   p.transition = "linear";
   std::weak_ptr<View> weak = falling;
-  p.onComplete = [weak](const std::vector<std::any>&) {
+  p.onComplete = [weak] {
     if (auto f = weak.lock()) f->removeFromParent();
   };
   AddTween(falling, std::move(p));
 }
 
 void MainStage::transitTo(const std::string& label, const ViewPtr& target) {
-  // The screen transition's curtain comes with the screens; the change itself is here.
-  if (target) target->gotoAndStop(label);
+  if (!target) return;
+  if (!transition_) {
+    target->gotoAndStop(label);
+    return;
+  }
+  if (target.get() == this) leaving_ = true;
+  bringToFront(transition_.get());
+  transition_->start(target, label);
 }
 
 }  // namespace oz::host

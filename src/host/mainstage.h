@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/eventlog.h"
@@ -23,7 +24,9 @@ namespace oz::host {
 class GameContainer;
 class LocalSave;
 class MicroGame;
+class OnlineServices;
 class Screen;
+class Transition;
 
 // What the host needs from its surroundings; the app and the tests fill it in.
 struct HostConfig {
@@ -85,6 +88,8 @@ class MainStage : public View {
   explicit MainStage(HostConfig config);
   // Makes the button behaviour object; the interface toolkit installs its own.
   static std::function<std::unique_ptr<ButtonBehaviour>(MainStage&)> buttonFactory;
+  // Makes the online services; the online library installs its own.
+  static std::function<std::unique_ptr<OnlineServices>(MainStage&)> onlineFactory;
   ~MainStage() override;
   static std::shared_ptr<MainStage> create(HostConfig config);
   // The MainStage of the running app (the last one created and still alive).
@@ -187,7 +192,30 @@ class MainStage : public View {
   // ---- Popups (one at a time, `popupAlert`) ----
   void displayPopupFirst(std::function<void()> yes);
   void displayPopupAlert(std::function<void()> yes, std::function<void()> no);
+  // Saves firstPlay, then asks before leaving the finish screen.
+  void displayPopupFinish(std::function<void()> yes);
   void closePopup();
+  void destroyPopupAlert() { closePopup(); }
+
+  // ---- Moves between screens ----
+  // Closes any popup and goes through the transition to the main menu.
+  void backMenu();
+  void gotoHighScore();
+  void gotoCredits();
+  // The main menu's exit animation (what of it is on the screen on show); `done` runs
+  // when the rock's slide completes, at once when there is no rock.
+  void startGameEffect(std::function<void()> done);
+  // The Android back key.
+  void onBackKey();
+  // The name to show: lePseudo, or "Guest".
+  std::string displayPseudo() const;
+  // The screen on show is on its way out (its exit animation or the transition runs):
+  // its controls do nothing any more.
+  bool screenLeaving() const { return leaving_; }
+  // True once after the exit animation took the rock away: the menu rock slides back in.
+  bool takeRockAway() { return std::exchange(rockAway_, false); }
+  Transition* transition() const { return transition_.get(); }
+  OnlineServices& online() { return *online_; }
 
   // The local save.
   LocalSave& save() { return *save_; }
@@ -211,6 +239,7 @@ class MainStage : public View {
   ViewPtr infos() const { return screenChild("infos"); }
   // Writes one event to the event log at the current tick.
   void logEvent(std::string_view ev, const LogFields& fields = {});
+  // Shows the screen of that label at once; asked for the screen on show, builds it again.
   void gotoScreen(std::string_view label);
   // The label of the screen on show.
   std::string_view screenLabel() const;
@@ -245,6 +274,10 @@ class MainStage : public View {
   std::unique_ptr<LocalSave> save_;
   std::vector<WeakView> screenObjects_;
   std::vector<std::unique_ptr<Screen>> screens_;  // by frame
+  std::shared_ptr<Transition> transition_;
+  std::unique_ptr<OnlineServices> online_;
+  bool leaving_ = false;
+  bool rockAway_ = false;
   MainStage* previous_ = nullptr;
 };
 

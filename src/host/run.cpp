@@ -10,8 +10,7 @@
 
 namespace oz::host {
 
-// The sign-in chain. The screens after set-up (language, sign-in, main menu) are not
-// built yet, so the chain opens the local save and goes straight into play.
+// The sign-in chain: the local save is opened, then the language screen follows.
 void MainStage::launchInits() {
   if (onlineMode) FBmode = save().storedFBmode();
   save().initSave();
@@ -23,7 +22,7 @@ void MainStage::launchInits() {
     startTraining(config_.trainGame, config_.trainLevel);
     return;
   }
-  newGame();
+  gotoScreen("langue");
 }
 
 std::vector<int> MainStage::availableGames() const {
@@ -71,10 +70,15 @@ void MainStage::newGame3() {
     setLogs("no micro-game available");
     return;
   }
-  // The main menu's exit animation comes with the menu; its end starts the game.
-  firstPlay = false;
-  save().saveFirstPlay();
-  transitTo("game", std::static_pointer_cast<View>(shared_from_this()));
+  // The main menu's exit animation; the end of the rock's slide starts the game.
+  std::weak_ptr<View> weak = weak_from_this();
+  startGameEffect([weak] {
+    auto m = std::static_pointer_cast<MainStage>(weak.lock());
+    if (!m) return;
+    m->firstPlay = false;
+    m->save().saveFirstPlay();
+    m->transitTo("game", m);
+  });
 }
 
 void MainStage::replay() {

@@ -102,6 +102,16 @@ bool parseServerImpl(const std::string& s, std::string& out, std::string& why) {
   return true;
 }
 
+// A chance from 0 to 1, written as a decimal number.
+bool parseSkill(const std::string& s, double& out) {
+  double v = 0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
+  if (!(v >= 0 && v <= 1)) return false;
+  out = v;
+  return true;
+}
+
 bool endsWithPng(const std::string& s) {
   return s.size() > 4 && lower(s.substr(s.size() - 4)) == ".png";
 }
@@ -134,6 +144,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     if (auto eq = name.find('='); eq != std::string::npos) {
       value = name.substr(eq + 1);
       name.resize(eq);
+    }
+    if (name == "--autoplay") {
+      // Its value is optional, so it can only be given with "=".
+      if (!seen.insert(name).second) return fail(name + " is given twice");
+      double skill = 1;
+      if (value && !parseSkill(*value, skill))
+        return fail("--autoplay: '" + *value + "' is not a skill from 0 to 1");
+      o.autoplay = skill;
+      continue;
     }
     bool flag = kFlags.count(name) > 0;
     if (!flag && !kValued.count(name)) return fail("unknown option '" + name + "' (see --help)");
@@ -204,6 +223,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 " is after the last tick (--frames " + std::to_string(*o.frames) + ")");
   if (o.headless && !o.frames && o.replayFile.empty())
     return fail("--headless needs --frames N or --replay FILE to know when to stop");
+  if (o.autoplay && !o.replayFile.empty())
+    return fail("--autoplay and --replay both give the input: choose one");
   return res;
 }
 
@@ -234,6 +255,8 @@ std::string usageText() {
          "  --data-dir DIR         where the local save lives\n"
          "  --platform IOS|AND|WEB play by the rules of that platform\n"
          "  --train N[:L]          start in training: micro-game N (1-50) at level L (1-99)\n"
+         "  --autoplay[=SKILL]     the game plays itself, as a person would; SKILL from 0\n"
+         "                         (loses every micro-game) to 1 (the default)\n"
          "  --help                 show this help\n"
          "  --version              show the version\n"
          "\n"

@@ -28,6 +28,7 @@ struct Options {
   std::string dataDir;                  // where the local save lives (empty: the default)
   std::string platform;                 // "IOS", "AND" or "WEB" (empty: the desktop's own)
   std::optional<TrainStart> train;
+  std::optional<double> autoplay;       // --autoplay[=SKILL]: the game plays itself (0..1)
 };
 
 struct ParseResult {

@@ -46,7 +46,7 @@ class Runner {
     if (openedLog_) eventLog().close();
   }
 
-  bool setUp(const BuildStage& build, AudioDevice* audio) {
+  bool setUp(const BuildStage& build, AudioDevice* audio, const MakeInputSource& player) {
     std::unique_ptr<RecordingReader> reader;
     if (!o_.replayFile.empty()) {
       reader = std::make_unique<RecordingReader>();
@@ -83,6 +83,7 @@ class Runner {
     if (recorder_.isOpen()) session_->record(&recorder_);
     if (reader) session_->replay(std::move(reader));
     build(*stage_, audio);
+    if (player && !session_->replaying()) session_->feed(player(*stage_, seed_));
     if (o_.screenshotAt && *o_.screenshotAt == 0) shoot();
     return true;
   }
@@ -291,11 +292,12 @@ class Window {
 
 }  // namespace
 
-int run(const Options& options, const BuildStage& build, const std::string& assetDir) {
+int run(const Options& options, const BuildStage& build, const std::string& assetDir,
+        const MakeInputSource& player) {
   if (options.headless) {
     RecordingAudio silent;  // before the runner: the stage goes first
     Runner rn(options);
-    if (!rn.setUp(build, &silent)) return 1;
+    if (!rn.setUp(build, &silent, player)) return 1;
     runHeadless(rn);
     return rn.finish();
   }
@@ -303,7 +305,7 @@ int run(const Options& options, const BuildStage& build, const std::string& asse
   if (!w.open()) return 1;
   SdlAudio audio(assetDir);  // silent, with one line on stderr, without a sound device
   Runner rn(options);
-  if (!rn.setUp(build, &audio)) return 1;
+  if (!rn.setUp(build, &audio, player)) return 1;
   w.loop(rn);
   return rn.finish();
 }

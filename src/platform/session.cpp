@@ -40,7 +40,7 @@ void Session::pull() {
 }
 
 void Session::pushLive(InputEvent e) {
-  if (replaying_ || !normalise(e)) return;
+  if (replaying_ || player_ || !normalise(e)) return;
   if (e.kind == InputEvent::Move && !pending_.empty() && pending_.back().kind == InputEvent::Move) {
     pending_.back() = std::move(e);
     return;
@@ -61,6 +61,16 @@ void Session::runTick() {
     while (next_ && next_->tick <= ticks_) {
       post(next_->event);
       pull();
+    }
+  } else if (player_) {
+    fed_.clear();
+    player_(ticks_, fed_);
+    size_t posted = 0;
+    for (auto& e : fed_) {
+      if (posted == kMaxEventsPerTick) break;  // no more than a replay would take
+      if (!normalise(e)) continue;
+      post(e);
+      ++posted;
     }
   } else {
     for (const auto& e : pending_) post(e);

@@ -2,6 +2,7 @@
 // The tick pump shared by the window and the headless loop: collects the input of the
 // coming tick (live, or from a replay), records it, posts it to the stage, runs the tick.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -10,6 +11,10 @@
 #include "platform/recording.h"
 
 namespace oz::platform {
+
+// Plays instead of a person (the autoplay): asked at each tick boundary for that tick's
+// input, which is then normalised, recorded and posted like live input.
+using InputSource = std::function<void(int64_t tick, std::vector<InputEvent>& out)>;
 
 class Session {
  public:
@@ -25,6 +30,9 @@ class Session {
   std::string replayError() const { return source_ ? source_->error() : std::string(); }
 
   void record(InputRecorder* recorder) { recorder_ = recorder; }
+
+  // Takes the input from `player` from now on; live input is then ignored.
+  void feed(InputSource player) { player_ = std::move(player); }
 
   // Live input for the next tick, normalised like a replay; ignored while replaying.
   // Moves within one tick collapse into the last one; past kMaxEventsPerTick events a
@@ -47,6 +55,8 @@ class Session {
   std::unique_ptr<ReplaySource> source_;
   std::optional<TimedInput> next_;  // the source's next event, read ahead
   InputRecorder* recorder_ = nullptr;
+  InputSource player_;
+  std::vector<InputEvent> fed_;
 };
 
 }  // namespace oz::platform

@@ -70,7 +70,7 @@ void pop(MainStage& scene, const ViewPtr& bulle, std::function<void()> done) {
   p.props = {{"scaleX", 1}, {"scaleY", 1}};
   p.time = 0.3;
   p.transition = "easeOutBounce";
-  if (done) p.onComplete = [done = std::move(done)](const std::vector<std::any>&) { done(); };
+  if (done) p.onComplete = std::move(done);
   scene.AddTween(bulle, std::move(p));
 }
 

@@ -83,30 +83,22 @@ TEST_F(ClockTest, TimersDieWithTheirOwner) {
   EXPECT_EQ(fired, 0);
 }
 
-TEST_F(ClockTest, TweenReachesItsTargetOnTimeThenCompletesWithItsParams) {
+TEST_F(ClockTest, TweenReachesItsTargetOnTimeThenCompletes) {
   auto v = View::create();
   v->x = 100;
   stage->addChild(v);
-  std::vector<std::any> got;
+  int completions = 0;
   double xAtCompletion = 0;
-  TweenParams p;
-  p.props = {{"x", 1200}};
-  p.time = 0.6;
-  p.transition = "easeOutBounce";
-  p.onComplete = [&](const std::vector<std::any>& args) {
-    got = args;
-    xAtCompletion = v->x;
-  };
-  p.onCompleteParams = {std::string("mascot"), 7};
-  stage->addTween(v, p);
+  stage->addTween(v, {.props = {{"x", 1200}},
+                      .time = 0.6,
+                      .transition = "easeOutBounce",
+                      .onComplete = [&] { ++completions, xAtCompletion = v->x; }});
   ticks(10);
   EXPECT_GT(v->x, 100);
   EXPECT_LT(v->x, 1200);
-  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(completions, 0);
   ticks(9);  // 0.6 s = 18 ticks after the tick it started in
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(std::any_cast<std::string>(got[0]), "mascot");
-  EXPECT_EQ(std::any_cast<int>(got[1]), 7);
+  EXPECT_EQ(completions, 1);
   EXPECT_EQ(xAtCompletion, 1200);
 }
 
@@ -134,13 +126,13 @@ TEST_F(ClockTest, NewerTweenOfAPropertyReplacesTheOlderWhichNeverCompletes) {
   TweenParams a;
   a.props = {{"x", 500}, {"y", 50}};
   a.time = 1;
-  a.onComplete = [&](auto&) { ++oldDone; };
+  a.onComplete = [&] { ++oldDone; };
   stage->addTween(v, a);
   ticks(5);
   TweenParams b;
   b.props = {{"x", -100}};
   b.time = 0.2;
-  b.onComplete = [&](auto&) { ++newDone; };
+  b.onComplete = [&] { ++newDone; };
   stage->addTween(v, b);
   ticks(60);
   EXPECT_EQ(v->x, -100);
@@ -151,7 +143,7 @@ TEST_F(ClockTest, NewerTweenOfAPropertyReplacesTheOlderWhichNeverCompletes) {
   TweenParams c;
   c.props = {{"x", 10}};
   c.time = 1;
-  c.onComplete = [&](auto&) { ++oldDone; };
+  c.onComplete = [&] { ++oldDone; };
   stage->addTween(v, c);
   ticks(2);
   TweenParams d = c;
@@ -168,7 +160,7 @@ TEST_F(ClockTest, TweenOfAGoneTargetIsDroppedWithoutCompleting) {
     TweenParams p;
     p.props = {{"x", 5}};
     p.time = 0.1;
-    p.onComplete = [&](auto&) { ++done; };
+    p.onComplete = [&] { ++done; };
     stage->addTween(v, p);
   }
   ticks(10);
@@ -258,7 +250,7 @@ TEST_F(ClockTest, WorkWithinATickFollowsTheFixedOrder) {
   TweenParams p;
   p.props = {{"x", 1}};
   p.time = 0;
-  p.onComplete = [&](auto&) { log.push_back("tween-complete"); };
+  p.onComplete = [&] { log.push_back("tween-complete"); };
   v->setFrameHook(2, [&] { log.push_back("frame"); });
   v->addTickHandler("h", [&] { log.push_back("tick"); });
   v->addListener(EventType::MouseDown, "k", [&](Event&) { log.push_back("input"); });

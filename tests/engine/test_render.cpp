@@ -10,6 +10,7 @@
 #include "engine/picture.h"
 #include "engine/render.h"
 #include "engine/view.h"
+#include "support/temp_dir.h"
 
 namespace oz {
 namespace {
@@ -393,13 +394,13 @@ TEST(Render, DrawStageScalesTheStageAndWritesAPng) {
   auto black = drawStage(*root);
   expectPx(at(*black, 500, 500), {0, 0, 0, 255}, 0, "default background");
 
-  std::string path = ::testing::TempDir() + "oz_render_test.png";
+  testsupport::TempDir dir("oz-render");
+  std::string path = dir.file("stage.png");
   ASSERT_TRUE(writePng(*img, path));
   cairo_surface_t* back = cairo_image_surface_create_from_png(path.c_str());
   EXPECT_EQ(cairo_surface_status(back), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(back), 480);
   cairo_surface_destroy(back);
-  std::remove(path.c_str());
 }
 
 TEST(Canvas, ArcsLayersAndTranslucentShapes) {

@@ -11,6 +11,7 @@
 #include "engine/library.h"
 #include "engine/picture.h"
 #include "engine/svg.h"
+#include "engine/svg_syntax.h"
 #include "engine/text.h"
 #include "engine/view.h"
 
@@ -234,6 +235,8 @@ TEST(SvgImport, Colours) {
       {"hsl(120, 100%, 50%)", {0, 1, 0, 1}},
       {"navy", Rgba::hex(0x000080)},
       {"CornflowerBlue", Rgba::hex(0x6495ed)},
+      {"rebeccapurple", Rgba::hex(0x663399)},
+      {" GOLDENROD ", Rgba::hex(0xdaa520)},
       {"white", {1, 1, 1, 1}},
       {"transparent", {0, 0, 0, 0}},
       {"currentColor", Rgba::hex(0x3aa655)},
@@ -679,6 +682,26 @@ TEST(SvgImport, ImagesFromDataAndFiles) {
   EXPECT_NE(bad.message.find("cannot read image"), std::string::npos);
 }
 
+TEST(SvgImport, Base64AsDataUrisWriteIt) {
+  struct Case {
+    const char* text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"aGVsbG8=", "hello"},
+      {"aGVsbG8", "hello"},  // padding left out
+      {"aGVs\n  bG8=\n", "hello"},
+      {"-_-_", "\xfb\xff\xbf"},
+      {"+/+/", "\xfb\xff\xbf"},
+      {"aGVsbG8hI", "hello!"},  // a last letter alone carries no byte
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> got = detail::decodeBase64(c.text);
+    EXPECT_EQ(std::string(got.begin(), got.end()), c.want) << c.text;
+  }
+}
+
 // ---- Library ----
 
 TEST(SvgLibrary, DefinitionsRegisterFactoriesThatBuildFreshCopies) {
@@ -807,6 +830,10 @@ TEST(SvgErrors, EachNamesTheElement) {
       {wrap("\n\n<circle id=\"c\" r=\"1\" fill=\"#ff00f\"/>"), "<circle id=\"c\">", 3,
        "bad colour"},
       {wrap("<circle id=\"c\" r=\"1\" fill=\"bluee\"/>"), "<circle id=\"c\">", 1, "bad colour"},
+      // Names the text library knows from elsewhere (X11) are no SVG colours.
+      {wrap("<circle id=\"c\" r=\"1\" fill=\"gray50\"/>"), "<circle id=\"c\">", 1, "bad colour"},
+      {wrap("<circle id=\"c\" r=\"1\" fill=\"light blue\"/>"), "<circle id=\"c\">", 1,
+       "bad colour"},
       {wrap("<circle r=\"big\"/>"), "<circle>", 1, "bad number in r"},
       {wrap("<polygon points=\"1 2 3\"/>"), "<polygon>", 1, "odd number"},
       {wrap("<polyline points=\"1 2 x 3\"/>"), "<polyline>", 1, "bad number in points"},

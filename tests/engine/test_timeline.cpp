@@ -127,8 +127,6 @@ TEST_F(TimelineTest, GotoToCurrentFrameDoesNothingAndLabelsResolve) {
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(v->currentLabel(), "open");
   EXPECT_EQ(v->totalFrames(), 3);
-  v->gotoAndStop("nowhere");  // unknown labels are ignored
-  EXPECT_EQ(v->currentFrame(), 2);
 }
 
 TEST_F(TimelineTest, PlayingWrapsToFrameOneRunningItsHook) {

@@ -1,6 +1,7 @@
 // Views: hierarchy, names and paths, geometry, hit tests, colour, library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/library.h"
@@ -176,6 +177,23 @@ TEST_F(ViewTest, LibraryCreatesByClassNameAndUnknownGivesNothing) {
   EXPECT_EQ(v->totalFrames(), 3);
   EXPECT_NE(Library::instance().create("testClip"), v);
   EXPECT_EQ(Library::instance().create("game999"), nullptr);
+}
+
+TEST_F(ViewTest, LibraryKeepsTheFirstClassOfANameUnlessReplacedOnPurpose) {
+  auto named = [](const char* n) { return [n] { return View::create(n); }; };
+  Library& lib = Library::instance();
+  EXPECT_TRUE(lib.add("testTwice", named("first")));
+  EXPECT_FALSE(lib.add("testTwice", named("second")));
+  EXPECT_EQ(lib.create("testTwice")->name, "first");
+  lib.replace("testTwice", named("third"));
+  EXPECT_EQ(lib.create("testTwice")->name, "third");
+  auto names = lib.names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "testTwice"), 1);
+#ifndef NDEBUG
+  // Two static registrations of one name are two classes claiming it.
+  EXPECT_DEATH(LibraryEntry again("testTwice", named("fourth")),
+               "programming error: two classes registered as \"testTwice\"");
+#endif
 }
 
 TEST_F(ViewTest, HolderValuesAndTweenableProperties) {

@@ -128,7 +128,7 @@ TEST_F(Game1Test, CatchScoresByDistanceFromTheCentreTimesLevel) {
   };
   const Row rows[] = {
       {1, 0, 50},     {2, 0, 100},     {1, 12, 62},  {1, -12, 62},
-      {2, 12.5, 126}, {2, -12.4, 124}, {1, 70, 120},
+      {2, 12.5, 126}, {2, -12.4, 124}, {1, 60, 110},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("level " + std::to_string(row.level) + " offset " + std::to_string(row.offset));
@@ -180,6 +180,29 @@ TEST_F(Game1Test, BallBelow640IsLost) {
   EXPECT_EQ(host->score, 0);
 }
 
+// Doing nothing never wins: from either starting column, swaying or drifting either way,
+// the ball never comes within reach of the resting catcher.
+TEST_F(Game1Test, RestingCatcherMissesEveryFall) {
+  for (int level : {1, 2, 3, 4, 5, 6, 7, 20, 50, 99}) {
+    for (double offset : {-100.0, -70.0, 70.0, 100.0}) {
+      for (int sens : {-1, 1}) {
+        SCOPED_TRACE("level " + std::to_string(level) + " offset " + std::to_string(offset) +
+                     " sens " + std::to_string(sens));
+        audio.sounds.clear();
+        auto g = make<game1>(1, run(level));
+        ASSERT_TRUE(g);
+        g->ball->x = 585 + offset;
+        g->motion.sens = sens;
+        waitForPlay(*g);
+        untilFinished(*g);
+        EXPECT_TRUE(g->ball->visible) << "caught";
+        EXPECT_EQ(audio.count("glups"), 0);
+        g->removeFromParent();
+      }
+    }
+  }
+}
+
 TEST_F(Game1Test, BallBesideTheCatcherBelowItsHeightIsNeverCaught) {
   auto g = make<game1>(1, run(1));
   ASSERT_TRUE(g);
@@ -204,7 +227,7 @@ TEST_F(Game1Test, PressBeforePlayDoesNotSteer) {
   waitForPlay(*g);
   tick(5);
   EXPECT_FALSE(g->mousex);
-  EXPECT_EQ(g->raquette->x, 480);  // where the scene places it
+  EXPECT_EQ(g->raquette->x, 80);  // where the scene places it
 
   // Lifted and pressed again once play is on: the catcher closes a fifth of the
   // remaining distance every tick.
@@ -282,6 +305,7 @@ TEST(Game1Scene, RealArtPlacesTheBallAboveTheCatcher) {
   auto ball = scene->find("ball");
   ASSERT_TRUE(raquette && ball);
   EXPECT_LT(ball->y, raquette->y);
+  EXPECT_EQ(raquette->x, 80);  // beyond every path of the ball
   auto coquille = raquette->getChildByName("coquille");
   ASSERT_TRUE(coquille);
   EXPECT_EQ(coquille->frameOfLabel("open"), 1);

@@ -1,5 +1,6 @@
 #pragma once
 // Drives a real MainStage headless on the tick clock, with a scriptable HTTP client.
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "host/looks.h"
 #include "host/mainstage.h"
 #include "host/microgame.h"
+#include "host/transition.h"
 #include "support/temp_dir.h"
 
 namespace oz::test {
@@ -102,6 +104,82 @@ struct Host {
     stage->runTick();
   }
   host::MicroGame* game() const { return main->gameOnShow(); }
+
+  // ---- Through the screens, as a player ----
+  // The label of the screen on show.
+  std::string screen() const { return std::string(main->screenLabel()); }
+  // Ticks until that screen is on show and no transition hides it any more; false if it
+  // is not within `limit` ticks.
+  bool reach(const std::string& label, int limit = 400) {
+    return until([&] { return screen() == label && !hidden(); }, limit) >= 0;
+  }
+  bool hidden() const { return main->transition() && main->transition()->hiding(); }
+  // Waits until the named object of the screen on show has stopped moving in and no
+  // transition hides the screen, then clicks it.
+  void press(std::string_view path, int limit = 200) {
+    auto ready = [&] {
+      auto v = main->find(path);
+      if (!v || !v->visible || !v->onStage()) return false;
+      auto& tw = stage->tweens();
+      for (const char* p : {"x", "y", "scaleX", "alpha"})
+        if (tw.isTweening(v.get(), p)) return false;
+      return !hidden();
+    };
+    ASSERT_GE(until(ready, limit), 0) << "nothing to press at " << path << " on " << screen();
+    click(main->find(path));
+  }
+  // Plays the micro-game on show anew to a result (its help skipped) and presses the
+  // pass button of its overlay once the overlay acts.
+  void playOne(bool won) {
+    main->dispTuto = false;
+    main->clipGames->gotoAndStop("reset");
+    auto* g = game();
+    ASSERT_TRUE(g);
+    until([&] { return g->game_play; });
+    g->finish(won);
+    auto over = [&] { return g->getChildByName(won ? "win" : "lose"); };
+    int last = won ? 50 : 40;
+    ASSERT_GE(until([&] { return over() && over()->currentFrame() == last; }), 0);
+    click(over()->getChildByName("bt_pass"));
+  }
+  // Posts the back key (Escape, or Android's back button).
+  void backKey() { stage->postInput({InputEvent::Key, 0, 0, "back"}); }
+  // The screens entered since event-log line `from`, in order.
+  std::vector<std::string> screensSince(size_t from) const {
+    std::vector<std::string> out;
+    auto lines = events();
+    for (size_t i = from; i < lines.size(); ++i) {
+      const std::string key = "\"ev\":\"screen\",\"label\":\"";
+      auto at = lines[i].find(key);
+      if (at == std::string::npos) continue;
+      at += key.size();
+      out.push_back(lines[i].substr(at, lines[i].find('"', at) - at));
+    }
+    return out;
+  }
+  size_t eventCount() const { return events().size(); }
+  // From start-up to the main menu through the language screen (and, online without a
+  // nickname, the sign-in choice, answered with offline play).
+  void toMenu(const std::string& language = "fr") {
+    ASSERT_TRUE(reach("langue")) << screen();
+    press(language);
+    if (screen() == "pseudo") press("bt_offline");
+    ASSERT_EQ(screen(), "intro");
+  }
+  // From start-up into a run: the main menu's play entry, its popups answered yes. The
+  // micro-game on show is then made `first` (of the series the run drew), so that tests
+  // know what a win is worth whatever the menus drew from the generator before.
+  void toGame(const std::string& language = "fr", int first = 50) {
+    toMenu(language);
+    press("mainMenu1");
+    ASSERT_TRUE(reach("game")) << screen();
+    auto& series = main->tabGame;
+    auto it = std::find(series.begin(), series.end(), first);
+    if (it == series.end() || main->GameTyp == first) return;
+    main->indiceGame = static_cast<int>(it - series.begin());
+    main->GameTyp = first;
+    main->clipGames->gotoAndStop("reset");
+  }
   std::vector<std::string> events() const {
     std::ifstream in(eventsPath);
     std::vector<std::string> lines;

@@ -59,8 +59,8 @@ TEST(StartUp, ConnectionCheckDecidesOnlineModeAndIgnoresLateAnswers) {
     }
     EXPECT_EQ(h.main->onlineMode, c.online) << c.what;
     EXPECT_EQ(h.main->logs()->text(), c.logs) << c.what;
-    // The tutorial popup comes first; answered, the run starts.
-    EXPECT_GE(h.until([&] { return h.main->currentLabel() == "game"; }, 2), 0) << c.what;
+    // The language screen follows at once.
+    EXPECT_GE(h.until([&] { return h.main->currentLabel() == "langue"; }, 2), 0) << c.what;
     // Whatever arrives later changes nothing.
     HttpResult late;
     late.status = 200;
@@ -73,6 +73,9 @@ TEST(StartUp, ConnectionCheckDecidesOnlineModeAndIgnoresLateAnswers) {
 TEST(StartUp, NoServerMeansNoRequestAndOfflinePlayAtOnceWithStartValues) {
   Host h(phone());
   h.ticks(2);
+  EXPECT_EQ(h.main->currentLabel(), "langue");
+  EXPECT_EQ(h.main->Player.language, "fr");
+  h.toGame();
   EXPECT_TRUE(h.http.sent.empty());
   EXPECT_FALSE(h.main->onlineMode);
   EXPECT_EQ(h.main->Mode, "challenge");
@@ -81,7 +84,6 @@ TEST(StartUp, NoServerMeansNoRequestAndOfflinePlayAtOnceWithStartValues) {
   EXPECT_EQ(h.main->maxVolSfx, 0.3);
   EXPECT_EQ(h.main->maxVolMusic, 0.15);
   EXPECT_EQ(h.main->nameSave, "ozzelFiesta36");
-  EXPECT_EQ(h.main->Player.language, "fr");
   EXPECT_EQ(h.main->tabLangueHelp.at("en")[0], "Move and catch!");
   EXPECT_EQ(h.main->GameTyp, 50);
   ASSERT_TRUE(h.game());
@@ -97,20 +99,20 @@ TEST(StartUp, DesktopWaitsOnTheLoadingScreenForThePlayButton) {
   auto play = h.main->getChildByName("bt_play");
   ASSERT_TRUE(play);
   EXPECT_TRUE(play->visible);
-  // The sound switches work there too.
+  h.click(play);
+  EXPECT_GE(h.until([&] { return h.main->currentLabel() == "langue"; }, 2), 0);
+  // The sound switches are on the language screen.
   auto musicSwitch = h.main->find("bt_music.bt");
   ASSERT_TRUE(musicSwitch);
   h.click(musicSwitch);
   EXPECT_FALSE(h.main->musicOn);
   h.click(musicSwitch);
   EXPECT_TRUE(h.main->musicOn);
-  h.click(play);
-  EXPECT_GE(h.until([&] { return h.main->currentLabel() == "game"; }, 2), 0);
 }
 
 TEST(LifeCycle, WithoutTutorialReadyStartsAfterTheMascotSlideAndPlayAtFrame37) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   h.main->dispTuto = false;
   h.main->clipGames->gotoAndStop("reset");
   auto* g = h.game();
@@ -144,8 +146,7 @@ TEST(LifeCycle, HelpPanelShowsTheInstructionInTheLanguageAndWaitsForPass) {
   host::HostConfig cfg = phone();
   cfg.video = &video;
   Host h(cfg);
-  h.ticks(2);
-  h.main->Player.language = "en";
+  h.toGame("en");
   h.main->clipGames->gotoAndStop("reset");
   auto* g = h.game();
   auto t2 = g->find("gametext.bulle_help.t2");
@@ -165,7 +166,7 @@ TEST(LifeCycle, HelpPanelShowsTheInstructionInTheLanguageAndWaitsForPass) {
 
 TEST(LifeCycle, FinishActsOnceAndTheResultComesTimeFinishLaterEvenWhenPaused) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   h.main->dispTuto = false;
   h.main->clipGames->gotoAndStop("reset");
   reachPlay(h);
@@ -186,7 +187,7 @@ TEST(LifeCycle, FinishActsOnceAndTheResultComesTimeFinishLaterEvenWhenPaused) {
 
 TEST(LifeCycle, RegainingFocusClearsAPauseSetWithThePauseButton) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   auto pause = h.main->getChildByName("bt_pause");
   ASSERT_TRUE(pause);
   h.click(pause);
@@ -217,7 +218,7 @@ host::MicroGame* playToResult(Host& h, bool won) {
 TEST(LifeCycle, TenthWinGivesALifeInBothModes) {
   for (bool training : {false, true}) {
     Host h(phone());
-    h.ticks(2);
+    h.toGame();
     if (training) h.main->startTraining(50, 3);
     h.main->gameWin = 9;
     h.main->life = 3;
@@ -229,7 +230,7 @@ TEST(LifeCycle, TenthWinGivesALifeInBothModes) {
 
 TEST(LifeCycle, LosingTheLastLifeHidesTheHeartIcon) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   h.main->life = 1;
   auto heart = h.main->infos()->getChildByName("heart");
   ASSERT_TRUE(heart);
@@ -252,7 +253,7 @@ TEST(LifeCycle, CupShowsWhenTheResultEqualsOrBeatsTheStoredBest) {
       {-1, 100, true, 100}, {100, 100, true, 100}, {150, 100, false, 150}, {80, 100, true, 100}};
   for (auto& c : cases) {
     Host h(phone());
-    h.ticks(2);
+    h.toGame();
     if (c.stored >= 0) h.main->tabSaveGame[49] = {50, 2, c.stored};
     auto* g = playToResult(h, true);
     auto over = g->getChildByName("win");
@@ -268,7 +269,7 @@ TEST(LifeCycle, CupShowsWhenTheResultEqualsOrBeatsTheStoredBest) {
 TEST(LifeCycle, TrainingOverlaysOfferReplayAndBackAndTakeNoLife) {
   for (bool won : {true, false}) {
     Host h(phone());
-    h.ticks(2);
+    h.toGame();
     h.main->startTraining(50, 4);
     auto* g = playToResult(h, won);
     EXPECT_EQ(h.main->life, 3);
@@ -288,7 +289,7 @@ TEST(LifeCycle, TrainingOverlaysOfferReplayAndBackAndTakeNoLife) {
 
 TEST(LifeCycle, ButtonsOfAnOverlayDoNothingBeforeItsLastFrame) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   h.main->dispTuto = false;
   h.main->clipGames->gotoAndStop("reset");
   auto* g = h.game();
@@ -302,7 +303,7 @@ TEST(LifeCycle, ButtonsOfAnOverlayDoNothingBeforeItsLastFrame) {
 
 TEST(Run, TenthWinInARunLeadsToTheBonusHeartTheBreakAndBackToPlay) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   ASSERT_EQ(h.main->tabGame.size(), 2u);
   h.main->gameWin = 9;
   auto* g = playToResult(h, true);
@@ -314,7 +315,7 @@ TEST(Run, TenthWinInARunLeadsToTheBonusHeartTheBreakAndBackToPlay) {
   ASSERT_GE(h.until([&] { return h.main->currentLabel() == "pub2"; }, 200), 0);
   EXPECT_TRUE(h.main->interlife);
   EXPECT_EQ(h.eventsWith("\"name\":\"yeeha\"").size(), 1u);
-  h.click(h.main->find("pub_panel.bt_play"));
+  h.click(h.main->find("bt_play"));
   EXPECT_EQ(h.main->currentLabel(), "game");
   EXPECT_FALSE(h.main->interlife);
   ASSERT_TRUE(h.game());
@@ -323,7 +324,7 @@ TEST(Run, TenthWinInARunLeadsToTheBonusHeartTheBreakAndBackToPlay) {
 
 TEST(Run, EverySeriesPlaysEachMicroGameOnceThenFinishesWithTheLifeBonus) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   std::set<int> played;
   played.insert(h.main->GameTyp);
   auto* g = playToResult(h, false);
@@ -348,9 +349,10 @@ TEST(StartUp, TrainingOnAMicroGameThisBuildLacksOffersTheTrainingMenu) {
   auto music = h.eventsWith("\"ev\":\"music\"");
   ASSERT_FALSE(music.empty());
   EXPECT_NE(music.back().find("Sophomore_Makeout.mp3"), std::string::npos);
-  // Its items start the micro-games that exist.
-  h.click(h.main->find("menu_cont.item50"));
-  EXPECT_EQ(h.main->currentLabel(), "game");
+  // Its cards start the micro-games that exist.
+  h.press("menu_cont.item50");
+  h.press("menu_cont.item50.valid");
+  ASSERT_TRUE(h.reach("game"));
   ASSERT_TRUE(h.game());
   EXPECT_EQ(h.main->GameTyp, 50);
 }

@@ -53,7 +53,7 @@ std::string textOf(const ViewPtr& v) {
 
 TEST(Overlays, WinOverlaySoundsAtFrame2ShowsTheResultAt30AndActsAt50) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   auto [g, over] = playTo(h, true);
   ASSERT_TRUE(over);
   int okTick = tickOf(h.eventsWith("\"ev\":\"result\"").back());
@@ -84,7 +84,7 @@ TEST(Overlays, WinOverlaySoundsAtFrame2ShowsTheResultAt30AndActsAt50) {
 
 TEST(Overlays, LossOverlayTakesALifeAtOnceSoundsAtFrame2AndActsAt40) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   auto [g, over] = playTo(h, false);
   ASSERT_TRUE(over);
   EXPECT_EQ(h.main->life, 2);
@@ -105,7 +105,7 @@ TEST(Overlays, LossOverlayTakesALifeAtOnceSoundsAtFrame2AndActsAt40) {
 
 TEST(Overlays, BonusHeartCheersOnItsFifteenthFrame) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   h.main->gameWin = 9;
   auto [g, over] = playTo(h, true);
   ASSERT_TRUE(untilFrame(h, over, 50));
@@ -122,7 +122,7 @@ TEST(Overlays, BonusHeartCheersOnItsFifteenthFrame) {
 
 TEST(Overlays, GaugeShowsTheShareOfTheSeriesPlayed) {
   Host h(phone());
-  h.ticks(2);
+  h.toGame();
   auto gauge = h.main->infos()->find("progress");
   ASSERT_TRUE(gauge);
   ASSERT_EQ(h.main->seriesSize(), 2);
@@ -145,7 +145,7 @@ TEST(Overlays, AnEqualledBestKeepsTheLevelItWasMadeAt) {
   };
   for (auto& c : cases) {
     Host h(phone());
-    h.ticks(2);
+    h.toGame();
     h.main->level = c.levelNow;
     h.main->tabSaveGame[49] = {50, c.storedLevel, c.stored};
     h.main->GameTyp = 50;

@@ -46,7 +46,7 @@ TEST(Run, AFinishedSeriesRaisesTheLevelUpTo99AndSavesItWithoutARecord) {
   for (auto& c : cases) {
     MemoryStore store;
     Host h(phone(&store));
-    h.ticks(2);
+    h.toGame();
     h.main->level = c.level;
     h.main->scoreTotal = 1e9;  // no new record
     play(h, false);
@@ -68,7 +68,7 @@ TEST(Run, AFinishedSeriesRaisesTheLevelUpTo99AndSavesItWithoutARecord) {
 TEST(Run, ABonusLifeWonOnTheLastMicroGameSkipsTheHeartAndCountsInTheBonus) {
   MemoryStore store;
   Host h(phone(&store));
-  h.ticks(2);
+  h.toGame();
   play(h, true);
   h.main->gameWin = 9;
   play(h, true);
@@ -85,12 +85,13 @@ TEST(Run, TheThirdLossEndsTheRunAndAReportGoesOutOnlyForANewRecord) {
   } cases[] = {{0, true}, {10, false}, {5, true}};
   for (auto& c : cases) {
     MemoryStore store;
+    store.put({{"exist", true}, {"pseudo", std::string("Nemo")}});  // online with a name: no sign-in
     Host h(phone(&store, "http://127.0.0.1:9"));
     h.ticks(2);
     HttpResult ok;
     ok.status = 200;
     h.http.answer(ok);  // online
-    h.ticks(2);
+    h.toGame();
     h.main->scoreTotal = c.scoreTotal;
     h.main->tabGame = {49, 49, 49, 49, 49};  // a long series of the micro-game worth 10
     h.main->indiceGame = 0;
@@ -128,7 +129,7 @@ TEST(Run, ASecondStartResumesTheSavedRunAtTheCurrentLevel) {
   std::vector<int> left;
   {
     Host h(phone(&store));
-    h.ticks(2);
+    h.toGame();
     h.main->tabGame = {49, 49, 49};
     h.main->indiceGame = 0;
     h.main->GameTyp = 49;
@@ -140,12 +141,14 @@ TEST(Run, ASecondStartResumesTheSavedRunAtTheCurrentLevel) {
   store.put({{"level", 4.0}});
   Host h(phone(&store));
   h.answerPopups = false;
-  ASSERT_GE(h.until([&] { return h.main->popupAlert != nullptr; }, 10), 0);
+  h.toMenu();
+  h.press("mainMenu1");
+  ASSERT_GE(h.until([&] { return h.main->popupAlert != nullptr; }, 30), 0);
   h.click(h.main->popupAlert->find("bt_yes"));  // the tutorial popup
   ASSERT_TRUE(h.main->popupAlert);
   ASSERT_TRUE(h.main->popupAlert->find("bt_no"));  // the resume question
   h.click(h.main->popupAlert->find("bt_yes"));
-  EXPECT_EQ(h.main->currentLabel(), "game");
+  ASSERT_TRUE(h.reach("game"));
   EXPECT_EQ(h.main->score, 10);
   EXPECT_EQ(h.main->life, 2);
   EXPECT_EQ(h.main->tabGame, left);
@@ -158,14 +161,16 @@ TEST(Run, ARunLeftDuringItsFirstMicroGameLeavesNothingToResume) {
   MemoryStore store;
   {
     Host h(phone(&store));
-    h.ticks(2);
+    h.toGame();
     ASSERT_EQ(h.main->currentLabel(), "game");
   }
   Host h(phone(&store));
   h.answerPopups = false;
-  ASSERT_GE(h.until([&] { return h.main->popupAlert != nullptr; }, 10), 0);
+  h.toMenu();
+  h.press("mainMenu1");
+  ASSERT_GE(h.until([&] { return h.main->popupAlert != nullptr; }, 30), 0);
   h.click(h.main->popupAlert->find("bt_yes"));  // the tutorial popup, and no question
   EXPECT_FALSE(h.main->popupAlert);
-  EXPECT_EQ(h.main->currentLabel(), "game");
+  ASSERT_TRUE(h.reach("game"));
   EXPECT_EQ(h.main->tabGame.size(), 2u);
 }

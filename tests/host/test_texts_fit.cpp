@@ -29,3 +29,24 @@ TEST(TextsFit, EveryInstructionLineFitsTheHelpBubbleInEveryLanguage) {
     EXPECT_GT(txt->textHeight(), txt->boxHeight()) << copy;
   }
 }
+
+TEST(TextsFit, EveryLanguageCaptionFitsItsBoxInEveryLanguage) {
+  host::registerArt(host::assetDir());
+  int captions = 0;
+  for (const std::string& name : Library::instance().names()) {
+    if (!name.starts_with("caption_")) continue;
+    ++captions;
+    auto caption = Library::instance().create(name);
+    ASSERT_TRUE(caption) << name;
+    for (std::string_view lang : host::kLanguageCodes) {
+      caption->gotoAndStop(lang);
+      ASSERT_EQ(caption->currentLabel(), lang) << name;
+      auto* txt = dynamic_cast<TextField*>(caption->getChildByName("txt").get());
+      ASSERT_TRUE(txt) << name << " " << lang;
+      EXPECT_FALSE(txt->text().empty()) << name << " " << lang;
+      EXPECT_LE(txt->textWidth(), txt->boxWidth() + 0.5) << name << " " << lang << ": " << txt->text();
+      EXPECT_LE(txt->textHeight(), txt->boxHeight() + 0.5) << name << " " << lang << ": " << txt->text();
+    }
+  }
+  EXPECT_GT(captions, 0);
+}

@@ -8,8 +8,9 @@ namespace oz::test {
 namespace {
 
 TEST_F(ScoresTest, GuessesSentAtOnceAreAllCounted) {
-  // A real hash cost, so the guesses overlap while they are checked.
-  start({"--hash-cost", "standard", "--hash-threads", "2", "--hash-queue", "100",
+  // A real hash cost, so the guesses overlap while they are checked; a thread for each
+  // guess that is checked, so a busy machine cannot push one past the queue's wait.
+  start({"--hash-cost", "standard", "--hash-threads", "10", "--hash-queue", "100",
          "--max-account-failures", "10", "--max-failures", "30"});
   ASSERT_EQ(create("alice", "right"), "0");
   ASSERT_EQ(create("bob", "right"), "0");

@@ -134,7 +134,9 @@ def game1():
                            (690, 440, 7)])
     # playing pieces
     body += g(beach_ball(d), id="ball", transform="translate(585 104)")
-    body += '<g id="raquette" data-class="game1_raquette" transform="translate(480 540)"/>\n'
+    # the catcher rests on the left, beyond every path of the ball (it starts 70..100 from
+    # 585 and sways or drifts at most to x = 173), so doing nothing never catches it
+    body += '<g id="raquette" data-class="game1_raquette" transform="translate(80 540)"/>\n'
     body += rect(0, 0, 960, 640, fill=WHITE, fill_opacity=0, id="zone")
     game_scene(1, body, d)
 
@@ -144,7 +146,26 @@ def game1_raquette():
     # the catcher is a library view of its own: its catch area and the touch area share the name `zone`
     d = Defs()
     body = coquille(d)
-    body += rect(-45, -40, 90, 30, fill=WHITE, fill_opacity=0, id="zone")
+    # narrow enough that a ball falling straight 70 units or more beside the resting catcher
+    # misses it: half of 60 plus the ball's half width (34 with its outline) stays under 70
+    body += rect(-30, -40, 60, 30, fill=WHITE, fill_opacity=0, id="zone")
     lib_doc("game1_raquette", (-100, -110, 200, 160), body, d)
 
 
+
+
+@artwork
+def game1_picture():
+    # the training card: the ball falls toward the shell
+    d = Defs()
+    body = rect(-100, -70, 200, 140, rx=18, fill=d.linear("g_pic1_sea", "#5fd6ec", "#1591c4"))
+    body += path("M-100 34 C-50 24 40 44 100 30 L100 52 C100 62 92 70 82 70 L-82 70 C-92 70 -100 62 -100 52 Z",
+                 fill=SAND[0])
+    body += bunting(-96, -62, 96, -60, 6, 7, [CORAL, YELLOW, GREEN_L, VIOLET_L, PINK], size=12, sw=2)
+    body += bubbles_field([(-74, -20, 6), (-64, -36, 4), (76, -8, 7)])
+    for dx in (-10, 0, 10):
+        body += path("M%d -44 L%d -30" % (18 + dx, 18 + dx), stroke=WHITE, sw=3, opacity=0.7)
+    body += g(beach_ball(d), transform="translate(18 -8) scale(0.6)")
+    body += g(coquille(d), transform="translate(-6 58) scale(0.55)")
+    body += rect(-100, -70, 200, 140, rx=18, stroke=NAVY, sw=4)
+    lib_doc("game1_picture", (-100, -70, 200, 140), body, d)

@@ -170,3 +170,28 @@ def game3_pompe():
     lib_doc("game3_pompe", (-110, -310, 240, 330), body, d, frames=8)
 
 
+
+
+@artwork
+def game3_picture():
+    # the training card: the pump and a balloon about to burst
+    d = Defs()
+    body = rect(-100, -70, 200, 140, rx=18, fill=d.linear("g_pic3_sea", "#2aa6d3", "#0b4f7c"))
+    body += path("M-100 -70 L100 -70 L100 -40 C60 -60 20 -50 0 -56 C-30 -64 -70 -46 -100 -40 Z", fill="#0d3d60",
+                 opacity=0.85)
+    body += string_lights(-94, -52, 94, -50, 6, 7, [CORAL, YELLOW, GREEN_L, VIOLET_L, PINK])
+    body += path("M-100 44 C-50 36 40 52 100 42 L100 52 C100 62 92 70 82 70 L-82 70 C-92 70 -100 62 -100 52 Z",
+                 fill="#d9a86c")
+    # the pump
+    pump = rect(-7, -120, 14, 60, fill="#b9c6d6", stroke=NAVY, sw=3)
+    pump += rect(-40, -134, 80, 22, rx=11, fill=YELLOW, stroke=NAVY, sw=3.5)
+    pump += rect(-28, -70, 56, 120, rx=10, fill=CORAL, stroke=NAVY, sw=3.5)
+    pump += rect(-20, -64, 10, 100, rx=5, fill=WHITE, opacity=0.35)
+    pump += rect(-32, -76, 64, 14, rx=6, fill=YELLOW, stroke=NAVY, sw=3)
+    body += g(pump, transform="translate(-52 30) scale(0.58)")
+    body += path("M-40 22 C-10 44 20 44 30 26", stroke=NAVY, sw=3)
+    body += g(balloon_whole(d) + balloon_shine(), transform="translate(34 30) scale(0.58) rotate(6)")
+    for (x, y, s) in [(70, -44, 6), (6, -40, 5), (82, 0, 5)]:
+        body += path(sparkle_path(x, y, s), fill=WHITE, stroke=NAVY, sw=1.5)
+    body += rect(-100, -70, 200, 140, rx=18, stroke=NAVY, sw=4)
+    lib_doc("game3_picture", (-100, -70, 200, 140), body, d)

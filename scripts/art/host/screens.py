@@ -1,4 +1,4 @@
-# The host's screens: the loading screen and the game screen.
+# The host's screens of start-up and play: the loading screen and the game screen.
 from common import *
 from shapes import *
 
@@ -81,9 +81,6 @@ def loading():
     bar += rect(x0 - 6, 560 - h / 2 - 6, W + 12, h + 12, rx=h / 2 + 6, stroke=NAVY, sw=4)
     bar += bubble(x0 - 26, 548, 9, 1.4) + bubble(x0 + W + 24, 552, 11, 1.4)
     body += g(bar, id="barre")
-    # the sound switches (library views of their own)
-    body += '<g id="bt_music" data-class="bt_music" transform="translate(820 580) scale(0.8)"/>\n'
-    body += '<g id="bt_sfx" data-class="bt_sfx" transform="translate(905 580) scale(0.8)"/>\n'
     scene_doc("loading.svg", body, d)
 
 

@@ -28,6 +28,9 @@ class FonctionsScreen : public Screen {
     m.stage().addListener(EventType::FocusGained, "mainstage.activate", [self](Event&) {
       if (auto s = self()) s->handleActivate();
     });
+    m.stage().addListener(EventType::Key, "mainstage.back", [self](Event& e) {
+      if (auto s = self(); s && e.text == "back") s->onBackKey();
+    });
 
     m.interlife = false;
     m.facebook_actif = false;

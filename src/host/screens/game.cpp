@@ -20,25 +20,24 @@ class GameScreen : public Screen {
     if (m.currentFrame() != screen::kGame) return;  // the micro-game could not be made
     m.affiche_infos();
     if (auto menu = m.screenChild("bt_menu")) {
-      // Back to the main menu once it exists; until then, a new run.
       MainStage* mp = &m;
       m.Bouton->setButton(menu, [mp](View&, Event*) {
-        if (mp->training())
-          mp->gotoScreen("select");
-        else
-          mp->gotoScreen("fonctions");  // leaving the game screen removes the micro-game first
+        if (!mp->screenLeaving()) mp->backMenu();
       });
     }
     if (auto panel = m.infos()) {
       panel->mouseEnabled = false;
       panel->mouseChildren = false;
     }
+    // The diagnostic line lies over the bottom of every touch area: it takes no press.
+    for (const ViewPtr& c : m.children())
+      if (c->name == "logs") c->mouseEnabled = c->mouseChildren = false;
     m.gameTime = m.clockMs();
     m.playMusic("Walking_the_Dog.mp3");
     if (!m.training() && m.onlineMode && m.config().http && !m.theURL.empty()) {
       m.logEvent("request", {{"service", 6}, {"pseudo", m.lePseudo}});
-      m.config().http->get(m.theURL + "/scoreSave.php",
-                           {{"service", "6"}, {"pseudo", m.lePseudo}}, [](const HttpResult&) {});
+      m.config().http->get(m.theURL + "/scoreSave.php", {{"service", "6"}, {"pseudo", m.lePseudo}},
+                           [](const HttpResult&) {});
     }
     if (auto pause = m.screenChild("bt_pause")) setupPauseButton(pause);
   }

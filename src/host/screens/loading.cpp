@@ -67,9 +67,6 @@ class LoadingScreen : public Screen {
       main.gotoScreen("connexion");
       return;
     }
-    // Until the language screen exists, its menu music and sound switches are here.
-    main.playMusic("Sophomore_Makeout.mp3");
-    if (main.screenChild("bt_music")) main.setButtonSounds(main);
     // In the browser build (and on the desktop) the player moves on.
     if (auto bt = main.screenChild("bt_play")) {
       bt->visible = true;

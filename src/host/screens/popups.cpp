@@ -1,30 +1,29 @@
-// The popups of the run, in their interim plain form until their artwork arrives: one
-// at a time, centred at (480, 320), instance name "popup", held in `popupAlert`.
+// The popups: one at a time, centred at (480, 320), instance name "popup", held in
+// `popupAlert`, on top of everything. Each is a veil over the whole screen with a panel:
+// nothing beneath it takes a press while it is up. Opening one closes the one on show,
+// so no popup is ever left on screen out of reach.
+#include "engine/library.h"
 #include "host/mainstage.h"
-#include "host/screens/interim.h"
+#include "host/save.h"
 
 namespace oz::host {
 
 namespace {
 
-using namespace interim;
-
-// A popup with a line of text and its buttons; each button closes it, then acts once.
-ViewPtr makePopup(MainStage& m, const std::string& text,
+// The popup of that class with an action on each named button; a popup acts once: its
+// first button pressed closes it, then runs its action.
+ViewPtr makePopup(MainStage& m, const char* cls,
                   std::vector<std::pair<const char*, std::function<void()>>> buttons) {
-  auto p = panel(560, 300);
+  auto p = Library::instance().create(cls);
+  if (!p) p = View::create();
   p->name = "popup";
-  p->addChild(label(text, 34, kNavy, -110, 500, true));
-  double x = -90.0 * (static_cast<double>(buttons.size()) - 1);
+  p->x = 480;
+  p->y = 320;
+  auto once = std::make_shared<bool>(false);
   MainStage* mp = &m;
   for (auto& [name, action] : buttons) {
-    bool yes = std::string(name) == "bt_yes";
-    auto b = bubbleButton(name, yes ? "✓" : "✗", 48);
-    b->x = x;
-    b->y = 70;
-    x += 180;
-    p->addChild(b);
-    auto once = std::make_shared<bool>(false);
+    auto b = p->getChildByName(name);
+    if (!b) continue;
     m.Bouton->setButton(b, [mp, action = action, once](View&, Event*) {
       if (*once) return;
       *once = true;
@@ -44,15 +43,21 @@ void MainStage::closePopup() {
 
 void MainStage::displayPopupFirst(std::function<void()> yes) {
   closePopup();
-  popupAlert = makePopup(*this, "Each micro-game starts with its help. Ready?",
-                         {{"bt_yes", std::move(yes)}});
+  popupAlert = makePopup(*this, "popup_first", {{"bt_yes", std::move(yes)}});
   addChild(popupAlert);
 }
 
 void MainStage::displayPopupAlert(std::function<void()> yes, std::function<void()> no) {
   closePopup();
-  popupAlert = makePopup(*this, "Resume your last game?",
-                         {{"bt_yes", std::move(yes)}, {"bt_no", std::move(no)}});
+  popupAlert =
+      makePopup(*this, "popup_alert", {{"bt_yes", std::move(yes)}, {"bt_no", std::move(no)}});
+  addChild(popupAlert);
+}
+
+void MainStage::displayPopupFinish(std::function<void()> yes) {
+  save().saveFirstPlay();
+  closePopup();
+  popupAlert = makePopup(*this, "popup_finish", {{"bt_yes", std::move(yes)}});
   addChild(popupAlert);
 }
 

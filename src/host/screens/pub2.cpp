@@ -1,14 +1,12 @@
-// The advert break "pub2" after a bonus life, in its interim plain form: its play button
-// goes back to the game screen.
+// The advert break "pub2" after a bonus life: the "interlife" advert, and the play
+// button back to the game screen.
 #include "host/mainstage.h"
-#include "host/screens/interim.h"
+#include "host/online.h"
 #include "host/screens/screen.h"
 
 namespace oz::host {
 
 namespace {
-
-using namespace interim;
 
 class AdvertBreakScreen : public Screen {
  public:
@@ -16,17 +14,20 @@ class AdvertBreakScreen : public Screen {
 
   void enter() override {
     MainStage& m = main;
-    m.addScreenObject(seaBackground());
-    auto p = panel(520, 360);
-    p->name = "pub_panel";
-    m.addScreenObject(p);
-    p->addChild(label("+1", 64, Rgba::hex(0xff6f61), -150, 500));
-    auto play = bubbleButton("bt_play", "▶", 60);
-    play->y = 60;
-    p->addChild(play);
-    if (auto menu = m.getChildByName("bt_menu")) menu->visible = false;
+    m.logEvent("advert", {{"placement", "interlife"}});
+    m.online().requestAdvert("interlife");
+    if (auto menu = child("bt_menu")) menu->visible = false;
+    auto play = child("bt_play");
+    if (!play) return;
+    play->useHandCursor = true;
+    play->mouseChildren = false;
+    std::weak_ptr<View> weak = play;
     MainStage* mp = &m;
-    m.Bouton->setButton(play, [mp](View&, Event*) { mp->returnGame(); });
+    // Released on: stops listening at once, so the break ends once.
+    play->addListener(EventType::MouseUp, "pub2.play", [weak, mp](Event&) {
+      if (auto p = weak.lock()) p->removeListener(EventType::MouseUp, "pub2.play");
+      mp->returnGame();
+    });
   }
 };
 
