@@ -949,11 +949,12 @@ class PgStore final : public Store {
   }
 
   void lost(const std::string& why) {
+    feed_.reset();
+    if (stop_) return;  // cut short by the stop itself
     std::fprintf(stderr,
                  "ozzel-scores: lost the database's change feed (%s); the tables are read "
                  "again once it is back\n",
                  why.c_str());
-    feed_.reset();
   }
 
   void run_feed() {
