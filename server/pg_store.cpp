@@ -400,6 +400,18 @@ class Conn {
   // of a failure instead of a throw for that code.
   Result run(const char* name, const Args& args = {}, const char* tolerate = nullptr,
              bool* failed = nullptr) {
+    return run_on(true, name, args, tolerate, failed);
+  }
+  // The same on this very connection: a failure is not tried again on a
+  // new one (what it proves holds only for this session).
+  Result run_here(const char* name, const Args& args = {}) {
+    if (!ok()) throw StoreError("the database connection was lost");
+    return run_on(false, name, args, nullptr, nullptr);
+  }
+
+ private:
+  Result run_on(bool may_reconnect, const char* name, const Args& args, const char* tolerate,
+                bool* failed) {
     ensure();
     std::vector<const char*> values;
     std::vector<int> lengths, formats;
@@ -409,7 +421,7 @@ class Conn {
         PQexecPrepared(c_, name, args.size(), values.data(), lengths.data(), formats.data(), 0));
     // The database restarted since this connection's last use: once more on
     // a new one, unless a transaction was under way (it is gone with it).
-    if (outside && PQstatus(c_) == CONNECTION_BAD) {
+    if (may_reconnect && outside && PQstatus(c_) == CONNECTION_BAD) {
       std::string err;
       if (connect(err))
         r = Result(PQexecPrepared(c_, name, args.size(), values.data(), lengths.data(),
@@ -424,7 +436,6 @@ class Conn {
     return r;
   }
 
- private:
   void prepare_now(const std::string& name, const std::string& sql) {
     Result r(PQprepare(c_, name.c_str(), sql.c_str(), 0, nullptr));
     check(r);
@@ -577,7 +588,9 @@ class PgSession final : public Session {
     }
     notifying_ = false;
     c_->exec("SET LOCAL synchronous_commit TO off; COMMIT");
-    c_->run("commit_mark");
+    // Never on a new connection: after a crash of the database, the commit
+    // above may be gone while a mark on the restarted one succeeds.
+    c_->run_here("commit_mark");
   }
   void rollback() noexcept override {
     try {

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -122,9 +125,65 @@ std::string tail_of(const fs::path& file) {
   return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
 }
 
+bool alive(pid_t pid) {
+  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
+// Clusters of test programs that died outright (a timeout's SIGKILL, a
+// crash): their postgres went with them, their folders did not. A folder
+// is left alone while its postgres runs, and while it is new enough to be
+// another program's still starting.
+void sweep_leftovers() {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& e : fs::directory_iterator("/tmp", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("ozpg-", 0) != 0 || !e.is_directory(ec) || e.is_symlink(ec)) continue;
+    pid_t pid = 0;
+    bool pid_file = false;
+    if (FILE* f = std::fopen((e.path() / "data" / "postmaster.pid").c_str(), "r")) {
+      pid_file = std::fscanf(f, "%d", &pid) == 1;
+      std::fclose(f);
+    }
+    if (pid_file && alive(pid)) continue;
+    if (!pid_file) {
+      auto newest = fs::last_write_time(e.path(), ec);
+      if (ec) continue;
+      const auto log = fs::last_write_time(e.path() / "postgres.log", ec);
+      if (!ec) newest = std::max(newest, log);
+      if (now - newest < std::chrono::minutes(10)) continue;
+    }
+    fs::remove_all(e.path(), ec);
+  }
+}
+
+// The postmaster's own children (its sessions and helpers), from /proc.
+std::vector<pid_t> children_of(pid_t parent) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    FILE* f = std::fopen((e.path() / "stat").c_str(), "r");
+    if (!f) continue;
+    char buf[512];
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    buf[n] = 0;
+    // "pid (comm) state ppid ...": comm may hold spaces, so after the last ')'.
+    const char* close = std::strrchr(buf, ')');
+    char state = 0;
+    int ppid = 0;
+    if (close && std::sscanf(close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
+      out.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
+  }
+  return out;
+}
+
 }  // namespace
 
 PgCluster::PgCluster() {
+  sweep_leftovers();
   const fs::path bin = bin_dir();
   // In /tmp whatever TMPDIR says: nobody must reach the folder, and the
   // socket's path must stay short.
@@ -192,6 +251,8 @@ void PgCluster::stop_postmaster() {
   int status = 0;
   while (::waitpid(postmaster_, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > until) {
+      // Stuck: its sessions first, so that none outlives it.
+      for (const pid_t child : children_of(postmaster_)) ::kill(child, SIGKILL);
       ::kill(postmaster_, SIGKILL);
       wait_exit(postmaster_);
       break;

@@ -2,7 +2,8 @@
 // fresh folder, reached only through a Unix socket in it (no TCP at all).
 // PostgreSQL will not run as root, so under root (as in CI) it runs as
 // "nobody", the folder handed to it. Stopped and removed at the end, and
-// stopped too when the test process dies first.
+// stopped too when the test process dies first (its folder is swept by the
+// next test program that starts a cluster).
 #pragma once
 
 #include <sys/types.h>
