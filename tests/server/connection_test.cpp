@@ -137,5 +137,34 @@ TEST_F(ScoresTest, ASecondServerOnAPortInUseFails) {
   EXPECT_EQ(ok({{"service", "0"}}), "ok");
 }
 
+TEST_F(ScoresTest, ATrustedProxyNamesTheClientForTheLimits) {
+  const auto guess = [&](const std::string& forwarded_for) {
+    RawConnection c(server().port());
+    c.send(
+        "GET /scoreSave.php?service=2&pseudo=alice&password=bad HTTP/1.1\r\nHost: x\r\n"
+        "X-Forwarded-For: " +
+        forwarded_for + "\r\nConnection: close\r\n\r\n");
+    return status_of(c.read_response());
+  };
+  // Without --trusted-proxy the header is anyone's word: every guess is
+  // 127.0.0.1's, whatever it claims.
+  start({"--max-failures", "2", "--max-account-failures", "0"});
+  ASSERT_EQ(create("alice", "pw"), "0");
+  EXPECT_EQ(guess("198.51.100.1"), 200);
+  EXPECT_EQ(guess("198.51.100.2"), 200);
+  EXPECT_EQ(guess("198.51.100.3"), 429);
+
+  // Behind a trusted balancer each client has limits of its own, and what a
+  // client writes into the header itself does not change who it is.
+  start({"--max-failures", "2", "--max-account-failures", "0", "--trusted-proxy", "127.0.0.1"});
+  EXPECT_EQ(guess("198.51.100.1"), 200);
+  EXPECT_EQ(guess("203.0.113.5, 198.51.100.1"), 200);
+  EXPECT_EQ(guess("198.51.100.1"), 429);
+  EXPECT_EQ(guess("198.51.100.2"), 200);
+  EXPECT_TRUE(logged(server(), "198.51.100.2 GET /scoreSave.php 200 "));
+  // The balancer's own requests (no header) are its own.
+  EXPECT_EQ(login("alice", "pw"), "0-1-" + records_text());
+}
+
 }  // namespace
 }  // namespace oz::test

@@ -181,8 +181,9 @@ TEST(ScoresCommandLine, HelpVersionAndBadOptions) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run_and_read("--version", status), "ozzel-scores 1.6\n");
   EXPECT_EQ(status, 0);
-  for (const char* bad : {"--listen nowhere", "--threads 0", "--hash-cost cheap", "--cert only.pem",
-                          "--frobnicate", "--db postgresql:///scores"}) {
+  for (const char* bad :
+       {"--listen nowhere", "--threads 0", "--hash-cost cheap", "--cert only.pem", "--frobnicate",
+        "--db postgresql:///scores", "--trusted-proxy 10.0.0.1,nowhere"}) {
     run_and_read(bad, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad;
   }
