@@ -49,7 +49,43 @@ int hex_value(char c) {
   return -1;
 }
 
+asio::ip::address unmapped(asio::ip::address addr) {
+  if (addr.is_v6() && addr.to_v6().is_v4_mapped())
+    addr = asio::ip::make_address_v4(asio::ip::v4_mapped, addr.to_v6());
+  return addr;
+}
+
 }  // namespace
+
+std::optional<std::string> normal_address(std::string_view text) {
+  error_code ec;
+  const auto addr = asio::ip::make_address(std::string(text), ec);
+  if (ec) return std::nullopt;
+  return unmapped(addr).to_string();
+}
+
+std::string forwarded_client(const std::string& peer, std::string_view forwarded_for,
+                             const std::vector<std::string>& trusted) {
+  const auto is_trusted = [&](const std::string& a) {
+    return std::find(trusted.begin(), trusted.end(), a) != trusted.end();
+  };
+  if (forwarded_for.empty() || !is_trusted(peer)) return peer;
+  // From the right: each trusted proxy appended the address it was reached
+  // from; the first that is not one of them is the client. What lies
+  // further left was written by the client and proves nothing.
+  std::string_view rest = forwarded_for;
+  while (!rest.empty()) {
+    const auto comma = rest.rfind(',');
+    std::string_view item = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    const auto addr = normal_address(item);
+    if (!addr) return peer;
+    if (!is_trusted(*addr)) return *addr;
+  }
+  return peer;
+}
 
 std::string percent_decode(std::string_view text, bool plus_is_space) {
   std::string out;
@@ -207,10 +243,7 @@ std::string client_address(const tcp::socket& sock) {
   error_code ec;
   const auto ep = sock.remote_endpoint(ec);
   if (ec) return "-";
-  auto addr = ep.address();
-  if (addr.is_v6() && addr.to_v6().is_v4_mapped())
-    addr = asio::ip::make_address_v4(asio::ip::v4_mapped, addr.to_v6());
-  return addr.to_string();
+  return unmapped(ep.address()).to_string();
 }
 
 http::response<http::string_body> text_reply(http::status status, unsigned version,
@@ -539,9 +572,19 @@ awaitable<void> HttpServer::Impl::serve(Stream& s, Conn& c, const std::string& a
     const auto& req = parser.get();
     const bool keep_alive = req.keep_alive() && !stopping;
     std::string path = "-";
-    const int status = co_await answer(s, req, addr, keep_alive, path);
+    std::string client = addr;
+    if (!config.trusted_proxies.empty()) {
+      std::string fields;
+      const auto [first, last] = req.equal_range("X-Forwarded-For");
+      for (auto f = first; f != last; ++f) {
+        if (!fields.empty()) fields += ',';
+        fields += f->value();
+      }
+      client = forwarded_client(addr, fields, config.trusted_proxies);
+    }
+    const int status = co_await answer(s, req, client, keep_alive, path);
     c.busy = false;
-    log_request(addr, req.method_string(), path, status < 0 ? -status : status, start);
+    log_request(client, req.method_string(), path, status < 0 ? -status : status, start);
     if (status < 0 || !keep_alive) co_return;
   }
 }
@@ -701,8 +744,8 @@ bool HttpServer::bind(std::string& err) {
   }
   const int hash_threads = config_.hash_threads > 0 ? config_.hash_threads : cores;
   const int hash_queue = config_.hash_queue > 0 ? config_.hash_queue : 8 * hash_threads;
-  // One store thread: the store is one connection used under one lock anyway.
-  m.store_pool = std::make_unique<WorkPool>(1, 4096);
+  // One store thread per session the store can lend at once.
+  m.store_pool = std::make_unique<WorkPool>(m.service.store_parallel(), 4096);
   m.hash_pool = std::make_unique<WorkPool>(hash_threads, static_cast<std::size_t>(hash_queue), 5);
 
   error_code ec;

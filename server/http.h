@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/scores.h"
 
@@ -30,6 +31,9 @@ struct HttpConfig {
   int max_connections = 16384;
   std::chrono::seconds request_timeout{5};  // for a request's whole head and body
   std::chrono::seconds idle_timeout{30};    // for the next request on a kept-alive connection
+  // Balancers whose X-Forwarded-For names the client (addresses in the
+  // form client_address gives); from anyone else the header is ignored.
+  std::vector<std::string> trusted_proxies;
 };
 
 inline constexpr std::size_t kMaxTarget = 8192;
@@ -40,6 +44,16 @@ inline constexpr std::chrono::milliseconds kMaxHashWait{500};
 
 // The processors this process may run on.
 int usable_processors();
+
+// The client a request comes from: its peer, or, when the peer is one of
+// the trusted proxies, the last address in X-Forwarded-For (the fields
+// joined, as sent) that is not itself a trusted proxy. Anything in it that
+// is not an address leaves the peer as the client.
+std::string forwarded_client(const std::string& peer, std::string_view forwarded_for,
+                             const std::vector<std::string>& trusted);
+// An IP address in the form the server reports clients in (an IPv4-mapped
+// IPv6 address as IPv4); nullopt for anything else.
+std::optional<std::string> normal_address(std::string_view text);
 
 // %XX decoded; a "%" not followed by two hex digits stays as it is; "+" is a
 // blank when plus_is_space (query strings).

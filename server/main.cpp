@@ -41,6 +41,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ozzel-scores: libsodium failed to start\n");
     return 1;
   }
+  const bool postgres = Store::is_postgres(opts.db);
+  if (opts.secret.empty() && postgres) {
+    std::fprintf(stderr,
+                 "ozzel-scores: a PostgreSQL database needs --secret FILE: every server on it "
+                 "must use the same file\nTry 'ozzel-scores --help'.\n");
+    return 2;
+  }
   if (opts.db.empty()) {
     opts.db = default_db_path();
     std::error_code ec;
@@ -85,7 +92,7 @@ int main(int argc, char** argv) {
   log.note("ozzel-scores " OZ_VERSION " listening on " +
            std::string(http.https() ? "https" : "http") + "://" + host + ":" +
            std::to_string(http.port()) + " with " + std::to_string(service->account_count()) +
-           " accounts");
+           " accounts from " + service->store_description());
   log.flush();
 
   std::atomic<bool> done{false};

@@ -28,8 +28,12 @@ at /scoreSave.php, and optionally the browser build's files.
                          picks a free one)
   --db FILE              the SQLite database (default
                          $XDG_DATA_HOME/ozzel-scores/scores.db)
+  --db postgresql://...  a PostgreSQL database (a libpq connection URI),
+                         shared by any number of servers
+  --db-connections N     PostgreSQL sessions for requests (default 8)
   --secret FILE          key for the Facebook id hashes, made at first start
-                         (default: the database's name + ".secret")
+                         (default: the database's name + ".secret"; needed
+                         with PostgreSQL, the same file for every server)
   --web-root DIR         serve the files of DIR (the browser build)
   --cert FILE --key FILE serve HTTPS with this certificate and private key
   --threads N            network threads, one event loop each (default: one
@@ -40,6 +44,9 @@ at /scoreSave.php, and optionally the browser build's files.
                          time for a request's whole head and body (default 5)
   --idle-timeout SECONDS time a kept-alive connection may wait for its next
                          request (default 30)
+  --trusted-proxy ADDR   a load balancer whose X-Forwarded-For names the
+                         client, for the sign-in limits and the log (may be
+                         repeated, or ADDR,ADDR...; default none)
   --hash-cost COST       Argon2id cost of new password hashes: standard
                          (default; m = 19 MiB, t = 2, p = 1), interactive,
                          moderate, or test (minimum, for tests only)
@@ -102,6 +109,8 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       }
     } else if (a == "--db") {
       if (!value(o.db)) return false;
+    } else if (a == "--db-connections") {
+      if (!number(o.service.db_connections, 1, 256)) return false;
     } else if (a == "--secret") {
       if (!value(o.secret)) return false;
     } else if (a == "--web-root") {
@@ -112,6 +121,20 @@ bool parse_options(const std::vector<std::string>& args, Options& o, std::string
       if (!value(o.http.key)) return false;
     } else if (a == "--threads") {
       if (!number(o.http.threads, 1, 1024)) return false;
+    } else if (a == "--trusted-proxy") {
+      if (!value(v)) return false;
+      for (std::size_t start = 0; start <= v.size();) {
+        const auto comma = v.find(',', start);
+        const auto item = v.substr(start, comma == std::string::npos ? comma : comma - start);
+        const auto addr = normal_address(item);
+        if (!addr) {
+          err = "--trusted-proxy needs IP addresses, not '" + item + "'";
+          return false;
+        }
+        o.http.trusted_proxies.push_back(*addr);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
     } else if (a == "--max-connections") {
       if (!number(o.http.max_connections, 1, 1'000'000)) return false;
     } else if (a == "--request-timeout" || a == "--idle-timeout") {

@@ -60,6 +60,19 @@ void RateLimiter::refund(std::string_view addr, std::string_view account, Clock:
   take_back(by_pair_, pair_key(addr, account));
 }
 
+bool RateLimiter::allowed(std::string_view addr, std::string_view account, Clock::time_point now) {
+  if (max_pair_ <= 0 && max_addr_ <= 0) return true;
+  std::lock_guard lock(mu_);
+  const auto used_up = [&](const std::unordered_map<std::string, Window>& map,
+                           const std::string& key, int max) {
+    if (max <= 0) return false;
+    const auto it = map.find(key);
+    return it != map.end() && now - it->second.start < length_ && it->second.failures >= max;
+  };
+  return !used_up(by_addr_, std::string(addr), max_addr_) &&
+         !used_up(by_pair_, pair_key(addr, account), max_pair_);
+}
+
 bool RateLimiter::failures_exceeded(std::string_view addr, Clock::time_point now) {
   if (max_addr_ <= 0) return false;
   std::lock_guard lock(mu_);

@@ -111,34 +111,88 @@ std::string lookup_name(const Params& p) {
 constexpr auto kCheckRewrite = std::chrono::minutes(10);
 constexpr std::size_t kMaxRecentChecks = 200000;
 
+// "best-level-records" of an account.
+std::string account_record(const StoredAccount& a, const GameRecords& records) {
+  return format_score(a.best) + "-" + std::to_string(a.level) + "-" + encode_records(records);
+}
+
+std::string hex(const Digest& d) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (const auto b : d) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+Reply busy_reply() {
+  return Reply{503, "server busy, try again"};
+}
+
 }  // namespace
 
-std::unique_ptr<ScoreService> ScoreService::open(const std::string& db_path,
+std::unique_ptr<ScoreService> ScoreService::open(const std::string& db,
                                                  const std::string& secret_path,
                                                  const ServiceConfig& config, std::string& err) {
   auto secret = Secret::load_or_create(secret_path, err);
   if (!secret) return nullptr;
-  auto store = Store::open(db_path, err);
+  StoreOptions options;
+  options.connections = config.db_connections;
+  auto store = Store::open(db, options, err);
   if (!store) return nullptr;
   std::unique_ptr<ScoreService> svc(new ScoreService(std::move(store), *secret, config));
-  std::vector<Ranked> rows;
-  std::vector<std::pair<Digest, RankIndex::Slot>> facebook;
+  Store& st = *svc->store_;
   try {
-    svc->store_->for_each_account([&](StoredAccount&& a) {
-      if (a.facebook) facebook.emplace_back(*a.facebook, static_cast<RankIndex::Slot>(rows.size()));
-      rows.push_back(Ranked{a.id, std::move(a.name), a.best, a.level, a.platform});
-    });
+    // Servers sharing a store must share the key of the Facebook hashes, or
+    // each would find only the accounts made through it. Only a check value
+    // of the key is stored, never the key.
+    const std::string check = hex(secret->mac("ozzel-scores secret check"));
+    std::string stored;
+    {
+      auto s = st.session();
+      stored = s->setting("secret_check", check);
+    }
+    if (stored != check) {
+      if (st.shared()) {
+        err = "the secret " + secret_path +
+              " is not the one the other servers on this database use (copy theirs)";
+        return nullptr;
+      }
+      std::fprintf(stderr,
+                   "ozzel-scores: warning: the secret %s is not the one this database was used "
+                   "with: Facebook accounts made before will not be found\n",
+                   secret_path.c_str());
+    }
+
+    LimitSettings limits{config.max_account_failures, config.max_failures, config.max_creations,
+                         config.limit_window.count()};
+    svc->limits_ = st.shared_limits(limits);
+    if (!svc->limits_) svc->limits_ = std::make_unique<MemoryLimits>(limits);
+
+    // Changes from now on are noted before the accounts are read, so none
+    // falls between the two.
+    st.listen();
+    std::vector<Ranked> rows;
+    std::vector<std::pair<Digest, std::int64_t>> facebook;
+    {
+      auto s = st.session();
+      s->for_each_account([&](StoredAccount&& a) {
+        if (a.facebook) facebook.emplace_back(*a.facebook, a.id);
+        rows.push_back(Ranked{a.id, std::move(a.name), a.best, a.level, a.platform, a.revision});
+      });
+    }
+    std::unique_lock lock(svc->index_mu_);
+    svc->index_.add_all(std::move(rows));
+    for (const auto& [digest, id] : facebook) svc->by_facebook_[digest] = *svc->index_.find_id(id);
+    std::vector<int> levels;
+    for (int level = kMinLevel; level <= kMaxLevel; ++level) levels.push_back(level);
+    svc->refresh_tables(levels);
   } catch (const StoreError& e) {
     err = std::string("reading the accounts: ") + e.what();
     return nullptr;
   }
-  for (const Ranked& r : rows) svc->add_skeleton(r.name, 1);
-  std::unique_lock lock(svc->index_mu_);
-  svc->index_.add_all(std::move(rows));
-  for (const auto& [digest, slot] : facebook) svc->by_facebook_[digest] = slot;
-  svc->top_all_ = svc->rows_text(svc->index_.top(kTableRows));
-  for (int level = kMinLevel; level <= kMaxLevel; ++level)
-    svc->top_at_level_[level] = svc->rows_text(svc->index_.top_at_level(level, kTableRows));
+  st.follow(*svc);
   return svc;
 }
 
@@ -146,9 +200,12 @@ ScoreService::ScoreService(std::unique_ptr<Store> store, Secret secret, const Se
     : store_(std::move(store)),
       secret_(secret),
       hasher_(config.hash_cost, config.hash_parallel),
-      checked_(config.check_cache, config.check_cache_time),
-      limiter_(config.max_account_failures, config.max_failures, config.max_creations,
-               config.limit_window) {}
+      checked_(config.check_cache, config.check_cache_time) {}
+
+ScoreService::~ScoreService() {
+  // The change feed calls into the index: it stops first.
+  store_->stop_following();
+}
 
 std::size_t ScoreService::account_count() const {
   std::shared_lock lock(index_mu_);
@@ -230,6 +287,16 @@ void ScoreService::run(PasswordWork& w) {
   if (w.make && (w.encoded.empty() || w.verified)) w.made = hasher_.hash(w.password);
 }
 
+ScoreService::Admission ScoreService::admit(std::string_view client, std::string_view name,
+                                            const std::optional<StoredAccount>& account,
+                                            const std::optional<std::string>& hash,
+                                            std::string_view password) {
+  if (account && hash && checked_.contains(account->id, *hash, password))
+    return {limits_->allowed(client, name), std::nullopt};
+  const auto ticket = limits_->begin_sign_in(client, name);
+  return {ticket.has_value(), ticket};
+}
+
 Step ScoreService::check_password(std::int64_t account, const std::string& hash,
                                   std::string_view password, CheckDone done) {
   if (checked_.contains(account, hash, password)) {
@@ -256,20 +323,6 @@ std::optional<RankIndex::Slot> ScoreService::find_account(std::string_view name,
   if (auto slot = index_.find(name)) return slot;
   if (raw != name) return index_.find(raw);
   return std::nullopt;
-}
-
-bool ScoreService::looks_taken(std::string_view name, std::optional<RankIndex::Slot> self) const {
-  const std::string skel = name_skeleton(name);
-  const auto it = skeletons_.find(skel);
-  int others = it == skeletons_.end() ? 0 : it->second;
-  if (self && name_skeleton(index_.at(*self).name) == skel) --others;
-  return others > 0;
-}
-
-void ScoreService::add_skeleton(std::string_view name, int delta) {
-  const auto [it, added] = skeletons_.try_emplace(name_skeleton(name), 0);
-  it->second += delta;
-  if (it->second <= 0) skeletons_.erase(it);
 }
 
 Step ScoreService::answer(const Params& params, std::string_view client) {
@@ -302,13 +355,6 @@ Step ScoreService::answer(const Params& params, std::string_view client) {
   return {bad("unknown service")};
 }
 
-RankIndex::Slot ScoreService::add_account(const StoredAccount& a) {
-  std::unique_lock lock(index_mu_);
-  const auto slot = index_.add(Ranked{a.id, a.name, a.best, a.level, a.platform});
-  if (a.facebook) by_facebook_[*a.facebook] = slot;
-  return slot;
-}
-
 std::string ScoreService::rows_text(const std::vector<RankIndex::Slot>& slots) const {
   std::string out;
   for (const auto slot : slots) {
@@ -325,24 +371,97 @@ std::string ScoreService::rows_text(const std::vector<RankIndex::Slot>& slots) c
   return out;
 }
 
-void ScoreService::refresh_tables(std::initializer_list<int> levels) {
+void ScoreService::refresh_tables(const std::vector<int>& levels) {
+  if (levels.empty()) return;
   top_all_ = rows_text(index_.top(kTableRows));
+  std::array<bool, kMaxLevel + 1> done{};
   for (int level : levels)
-    if (level >= kMinLevel && level <= kMaxLevel)
+    if (level >= kMinLevel && level <= kMaxLevel && !done[level]) {
+      done[level] = true;
       top_at_level_[level] = rows_text(index_.top_at_level(level, kTableRows));
+    }
 }
 
-void ScoreService::apply(RankIndex::Slot slot, double best, int level, int platform) {
+void ScoreService::observe(const StoredAccount& a) {
+  {
+    std::shared_lock lock(index_mu_);
+    const auto slot = index_.find_id(a.id);
+    if (slot && index_.at(*slot).revision >= a.revision) return;
+  }
   std::unique_lock lock(index_mu_);
-  const int old_level = index_.at(slot).level;
-  index_.update(slot, best, level, platform);
-  refresh_tables({old_level, level});
+  std::vector<int> levels;
+  observe_locked(a, false, levels);
+  refresh_tables(levels);
 }
 
-std::string ScoreService::account_record(RankIndex::Slot slot) {
-  const Ranked& r = index_.at(slot);
-  return format_score(r.best) + "-" + std::to_string(r.level) + "-" +
-         encode_records(store_->records(r.id));
+void ScoreService::observe_locked(const StoredAccount& a, bool exact, std::vector<int>& levels) {
+  const auto slot = index_.find_id(a.id);
+  if (!slot) {
+    const auto added = index_.add(Ranked{a.id, a.name, a.best, a.level, a.platform, a.revision});
+    if (a.facebook) by_facebook_[*a.facebook] = added;
+    levels.push_back(index_.at(added).level);
+    return;
+  }
+  const Ranked& row = index_.at(*slot);
+  if (exact ? row.revision == a.revision : row.revision >= a.revision) return;
+  levels.push_back(row.level);
+  if (row.name != a.name) index_.rename(*slot, a.name);
+  index_.update(*slot, a.best, a.level, a.platform);
+  index_.set_revision(*slot, a.revision);
+  if (a.facebook) by_facebook_[*a.facebook] = *slot;
+  levels.push_back(index_.at(*slot).level);
+}
+
+void ScoreService::forget_locked(const std::vector<std::int64_t>& ids, std::vector<int>& levels) {
+  std::unordered_set<RankIndex::Slot> removed;
+  for (const std::int64_t id : ids) {
+    const auto slot = index_.find_id(id);
+    if (!slot) continue;
+    levels.push_back(index_.at(*slot).level);
+    index_.remove(*slot);
+    removed.insert(*slot);
+  }
+  if (!removed.empty())
+    std::erase_if(by_facebook_, [&](const auto& kv) { return removed.count(kv.second) > 0; });
+}
+
+void ScoreService::changed(std::vector<StoredAccount>&& rows,
+                           const std::vector<std::int64_t>& gone) {
+  std::unique_lock lock(index_mu_);
+  std::vector<int> levels;
+  for (const StoredAccount& a : rows) observe_locked(a, false, levels);
+  forget_locked(gone, levels);
+  refresh_tables(levels);
+}
+
+void ScoreService::resync_begin() {
+  std::unique_lock lock(index_mu_);
+  resync_slots_ = index_.slots();
+  seen_.assign(resync_slots_, 0);
+}
+
+void ScoreService::resync_rows(std::vector<StoredAccount>&& rows) {
+  std::unique_lock lock(index_mu_);
+  std::vector<int> levels;
+  for (const StoredAccount& a : rows) {
+    observe_locked(a, true, levels);
+    if (const auto slot = index_.find_id(a.id); slot && *slot < resync_slots_) seen_[*slot] = 1;
+  }
+  refresh_tables(levels);
+}
+
+void ScoreService::resync_end(std::size_t) {
+  std::unique_lock lock(index_mu_);
+  // Accounts made since the resync began are newer than what it read.
+  std::vector<std::int64_t> gone;
+  for (RankIndex::Slot slot = 0; slot < resync_slots_; ++slot)
+    if (!seen_[slot] && index_.live(slot)) gone.push_back(index_.at(slot).id);
+  std::vector<int> levels;
+  forget_locked(gone, levels);
+  refresh_tables(levels);
+  seen_.clear();
+  seen_.shrink_to_fit();
+  resync_slots_ = 0;
 }
 
 // Service 1. Only an installation bound to the account may post for it; the
@@ -368,26 +487,27 @@ Reply ScoreService::upload(const Params& p) {
   if (!f.records(sent)) return bad("sauvegarde");
   if (uid.empty()) return ok("ok");
 
-  std::lock_guard write(write_mu_);
-  const auto slot = find_account(name, get(p, "pseudo").value_or(""));
-  if (!slot) return ok("ok");
-  const Ranked& row = index_.at(*slot);
-  const std::int64_t id = row.id;
-  if (!store_->uid_bound(id, uid)) return ok("ok");
-
-  GameRecords records = store_->records(id);
-  const auto changed = merge_records(records, sent);
-  const double best = std::max(row.best, score);
-  const int new_level = std::max(row.level, level);
-  const int new_platform = platform >= 0 ? platform : row.platform;
-  const std::int64_t now = now_seconds();
-  Store::Transaction tx(*store_);
-  store_->put_records(id, records, changed);
-  store_->set_progress(id, best, new_level, new_platform, version, now);
-  store_->add_run(RunLog{id, now, score, level, temps, vars, life, level_pass,
-                         std::max(platform, 0), std::string(version)});
-  tx.commit();
-  apply(*slot, best, new_level, new_platform);
+  StoredAccount a;
+  {
+    auto s = store_->session();
+    Transaction tx(*s);
+    // Held until the commit: uploads through other servers wait their turn,
+    // so none of them is merged into a stale copy.
+    auto target = s->upload_target(name, get(p, "pseudo").value_or(""), uid);
+    if (!target || !target->bound) return ok("ok");
+    a = std::move(target->account);
+    GameRecords& records = target->records;
+    const auto changed = merge_records(records, sent);
+    a.best = std::max(a.best, score);
+    a.level = std::max(a.level, level);
+    if (platform >= 0) a.platform = platform;
+    const std::int64_t now = now_seconds();
+    a.revision = s->save_upload(a, records, changed, version,
+                                RunLog{a.id, now, score, level, temps, vars, life, level_pass,
+                                       std::max(platform, 0), std::string(version)});
+    tx.commit();
+  }
+  observe(a);
   return ok("ok");
 }
 
@@ -400,40 +520,48 @@ Step ScoreService::login(const Params& p, std::string_view client) {
   if (!f.name("pseudo", name)) return {bad("pseudo")};
   if (!f.password("password", password)) return {bad("password")};
   if (!f.uid(uid)) return {bad("uid")};
-  const auto began = RateLimiter::Clock::now();
-  if (!limiter_.begin_sign_in(client, name, began))
-    return Step(too_many(), hasher_.typical_check());
 
-  std::optional<RankIndex::Slot> slot;
+  std::optional<StoredAccount> a;
   std::optional<std::string> hash;
-  std::int64_t id = 0;
   {
-    std::lock_guard write(write_mu_);
-    slot = find_account(name, get(p, "pseudo").value_or(""));
-    if (slot) {
-      id = index_.at(*slot).id;
-      hash = store_->pass_hash(id);
+    auto s = store_->session();
+    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""), false)) {
+      a = std::move(found->account);
+      hash = std::move(found->pass_hash);
     }
   }
-  if (!slot) return {ok("noUser ")};
+  const Admission in = admit(client, name, a, hash, password);
+  if (!in.admitted) return Step(too_many(), hasher_.typical_check());
+  if (!a) return {ok("noUser ")};
+  observe(*a);
   if (!hash) return {ok("noPass ")};
-  return check_password(id, *hash, password,
+  return check_password(a->id, *hash, password,
                         [this, client = std::string(client), name, uid = std::string(uid),
-                         slot = *slot, id, began](Checked c, const std::string& rehash) {
+                         id = a->id, began = in.counted](Checked c, const std::string& rehash) {
                           if (c == Checked::Wrong) return ok("noPass ");
-                          limiter_.refund(client, name, began);
-                          if (c == Checked::Busy) return Reply{503, "server busy, try again"};
-                          std::lock_guard write(write_mu_);
-                          Store::Transaction tx(*store_);
-                          store_->touch_login(id, now_seconds());
-                          if (!uid.empty()) store_->bind_uid(id, uid, now_seconds());
-                          if (!rehash.empty()) store_->set_pass_hash(id, rehash);
-                          tx.commit();
-                          return ok(account_record(slot));
+                          if (began) limits_->refund(client, name, *began);
+                          if (c == Checked::Busy) return busy_reply();
+                          std::optional<StoredAccount> now_a;
+                          GameRecords records;
+                          {
+                            auto s = store_->session();
+                            Transaction tx(*s);
+                            now_a = s->by_id(id, false);
+                            if (!now_a) return ok("noUser ");
+                            const std::int64_t now = now_seconds();
+                            s->touch_login(id, now);
+                            if (!uid.empty()) s->bind_uid(id, uid, now);
+                            if (!rehash.empty()) s->set_pass_hash(id, rehash);
+                            records = s->records(id);
+                            tx.commit();
+                          }
+                          observe(*now_a);
+                          return ok(account_record(*now_a, records));
                         });
 }
 
-// Service 3.
+// Service 3. The store decides whether the name (or one that looks like it)
+// is taken: every server claims names through it.
 Step ScoreService::create(const Params& p, std::string_view client) {
   Fields f(p);
   std::string name;
@@ -448,36 +576,48 @@ Step ScoreService::create(const Params& p, std::string_view client) {
   if (!f.score("score", score, false)) return {bad("score")};
   if (!f.uid(uid)) return {bad("uid")};
   if (!f.records(sent)) return {bad("sauvegarde")};
-  if (!limiter_.try_creation(client)) return {too_many()};
+  if (!limits_->try_creation(client)) return {too_many()};
+  std::string skeleton = name_skeleton(name);
   {
-    std::lock_guard write(write_mu_);
-    if (index_.find(name) || looks_taken(name)) return {ok("1")};
+    auto s = store_->session();
+    if (s->name_taken(name, skeleton)) return {ok("1")};
   }
-  Step s;
-  s.work = std::make_shared<PasswordWork>();
-  s.work->password = std::string(password);
-  s.work->make = true;
-  s.finish = [this, name, uid = std::string(uid), version = std::string(version), score, platform,
-              sent = std::move(sent)](const PasswordWork& w) {
-    if (w.made.empty()) return Reply{503, "server busy, try again"};
-    std::lock_guard write(write_mu_);
-    if (index_.find(name) || looks_taken(name)) return ok("1");  // taken while we hashed
+  Step st;
+  st.work = std::make_shared<PasswordWork>();
+  st.work->password = std::string(password);
+  st.work->make = true;
+  st.finish = [this, name, skeleton = std::move(skeleton), uid = std::string(uid),
+               version = std::string(version), score, platform,
+               sent = std::move(sent)](const PasswordWork& w) {
+    if (w.made.empty()) return busy_reply();
     GameRecords records{};
     const auto changed = merge_records(records, sent);
-    NewAccount a{name, w.made, std::nullopt, score, 1, platform, version, now_seconds()};
-    Store::Transaction tx(*store_);
-    const std::int64_t id = store_->insert_account(a);
-    store_->put_records(id, records, changed);
-    if (!uid.empty()) store_->bind_uid(id, uid, a.now);
-    tx.commit();
-    add_account(StoredAccount{id, a.name, a.best, a.level, a.platform, std::nullopt});
-    add_skeleton(a.name, 1);
-    checked_.remember(id, w.made, w.password);
-    std::unique_lock lock(index_mu_);
-    refresh_tables({a.level});
+    NewAccount n;
+    n.name = name;
+    n.skeleton = skeleton;
+    n.pass_hash = w.made;
+    n.best = score;
+    n.platform = platform;
+    n.version = version;
+    n.now = now_seconds();
+    StoredAccount a;
+    {
+      auto s = store_->session();
+      Transaction tx(*s);
+      s->claim_names();
+      if (s->name_taken(name, skeleton)) return ok("1");  // taken while we hashed
+      const auto id = s->insert_account(n);
+      if (!id) return ok("1");
+      s->put_records(*id, records, changed);
+      if (!uid.empty()) s->bind_uid(*id, uid, n.now);
+      tx.commit();
+      a = StoredAccount{*id, name, n.best, n.level, n.platform, std::nullopt, 0};
+    }
+    observe(a);
+    checked_.remember(a.id, w.made, w.password);
     return ok("0");
   };
-  return s;
+  return st;
 }
 
 // Service 4. Answered from memory.
@@ -512,6 +652,8 @@ Reply ScoreService::table(const Params& p) {
 }
 
 // Service 5. Anything but the right password gets its own score and level
+
+// Service 5. Anything but the right password gets its own score and level
 // echoed with no records, so the game keeps its progress and learns nothing.
 Step ScoreService::check(const Params& p, std::string_view client) {
   Fields f(p);
@@ -527,71 +669,81 @@ Step ScoreService::check(const Params& p, std::string_view client) {
   const std::string name = lookup_name(p);
   const auto password = get(p, "password").value_or("");
   if (name.empty() || password.empty()) return {ok(echo)};
-  const auto began = RateLimiter::Clock::now();
-  if (!limiter_.begin_sign_in(client, name, began)) return Step(ok(echo), hasher_.typical_check());
 
-  std::optional<RankIndex::Slot> slot;
+  std::optional<StoredAccount> a;
   std::optional<std::string> hash;
-  std::int64_t id = 0;
+  // The account as it was when the check began: the reply when nothing is
+  // to be written.
+  auto then = std::make_shared<std::pair<StoredAccount, GameRecords>>();
   {
-    std::lock_guard write(write_mu_);
-    slot = find_account(name, get(p, "pseudo").value_or(""));
-    if (slot) {
-      id = index_.at(*slot).id;
-      hash = store_->pass_hash(id);
+    auto s = store_->session();
+    if (auto found = s->sign_in(name, get(p, "pseudo").value_or(""), true)) {
+      a = std::move(found->account);
+      hash = std::move(found->pass_hash);
+      *then = {*a, *found->records};
     }
   }
-  if (!slot) {
-    // An unknown name is a guest's stale one, not a guess.
-    limiter_.refund(client, name, began);
-    return {ok(echo)};
-  }
+  // An unknown name is a guest's stale one, not a guess.
+  if (!a) return {ok(echo)};
+  observe(*a);
+  const Admission in = admit(client, name, a, hash, password);
+  if (!in.admitted) return Step(ok(echo), hasher_.typical_check());
   if (!hash || !valid_password(password)) return {ok(echo)};
-  return check_password(id, *hash, password,
-                        [this, client = std::string(client), name, echo, slot = *slot, id, began,
-                         score, level, uid = std::string(uid),
-                         version = std::string(version)](Checked c, const std::string& rehash) {
-                          if (c == Checked::Wrong) return ok(echo);
-                          limiter_.refund(client, name, began);
-                          if (c == Checked::Busy) return Reply{503, "server busy, try again"};
-                          std::lock_guard write(write_mu_);
-                          const Ranked& row = index_.at(slot);
-                          const double best = std::max(row.best, score);
-                          const int new_level = std::max(row.level, level);
-                          const int platform = row.platform;
-                          const bool raised = best != row.best || new_level != row.level;
-                          // Nothing new but the time: a check written lately stands.
-                          const auto now_mono = std::chrono::steady_clock::now();
-                          std::string recent = std::to_string(id) + "|" + uid + "|" + version;
-                          if (!raised && rehash.empty()) {
-                            const auto it = recent_checks_.find(recent);
-                            if (it != recent_checks_.end() && now_mono - it->second < kCheckRewrite)
-                              return ok(account_record(slot));
-                          }
-                          const std::int64_t now = now_seconds();
-                          Store::Transaction tx(*store_);
-                          store_->set_progress(id, best, new_level, platform, version, now);
-                          store_->touch_login(id, now);
-                          if (!uid.empty()) store_->bind_uid(id, uid, now);
-                          if (!rehash.empty()) store_->set_pass_hash(id, rehash);
-                          tx.commit();
-                          if (recent_checks_.size() >= kMaxRecentChecks) recent_checks_.clear();
-                          recent_checks_[std::move(recent)] = now_mono;
-                          if (raised) apply(slot, best, new_level, platform);
-                          return ok(account_record(slot));
-                        });
+  return check_password(
+      a->id, *hash, password,
+      [this, client = std::string(client), name, echo, id = a->id, began = in.counted, score, level,
+       uid = std::string(uid), version = std::string(version),
+       then](Checked c, const std::string& rehash) {
+        if (c == Checked::Wrong) return ok(echo);
+        if (began) limits_->refund(client, name, *began);
+        if (c == Checked::Busy) return busy_reply();
+        const auto now_mono = std::chrono::steady_clock::now();
+        std::string recent = std::to_string(id) + "|" + uid + "|" + version;
+        bool written_lately = false;
+        if (rehash.empty()) {
+          std::lock_guard lock(recent_mu_);
+          const auto it = recent_checks_.find(recent);
+          written_lately = it != recent_checks_.end() && now_mono - it->second < kCheckRewrite;
+        }
+        // Nothing new but the time: a check written lately stands.
+        if (written_lately && score <= then->first.best && level <= then->first.level)
+          return ok(account_record(then->first, then->second));
+        std::optional<StoredAccount> cur;
+        GameRecords records;
+        {
+          auto s = store_->session();
+          Transaction tx(*s);
+          cur = s->by_id(id, true);
+          if (!cur) return ok(echo);
+          cur->best = std::max(cur->best, score);
+          cur->level = std::max(cur->level, level);
+          const std::int64_t now = now_seconds();
+          cur->revision = s->set_progress(id, cur->best, cur->level, cur->platform, version, now);
+          s->touch_login(id, now);
+          if (!uid.empty()) s->bind_uid(id, uid, now);
+          if (!rehash.empty()) s->set_pass_hash(id, rehash);
+          records = s->records(id);
+          tx.commit();
+        }
+        {
+          std::lock_guard lock(recent_mu_);
+          if (recent_checks_.size() >= kMaxRecentChecks) recent_checks_.clear();
+          recent_checks_[std::move(recent)] = now_mono;
+        }
+        observe(*cur);
+        return ok(account_record(*cur, records));
+      });
 }
 
 // Service 6.
 Reply ScoreService::run_started(const Params& p) {
   const std::string name = lookup_name(p);
-  std::lock_guard write(write_mu_);
+  auto s = store_->session();
+  Transaction tx(*s);
   std::optional<std::int64_t> id;
   if (!name.empty())
-    if (const auto slot = find_account(name, get(p, "pseudo").value_or("")))
-      id = index_.at(*slot).id;
-  Store::Transaction tx(*store_);
-  store_->count_run_start(id);
+    if (const auto a = s->by_name(name, get(p, "pseudo").value_or(""), false)) id = a->id;
+  s->count_run_start(id);
   tx.commit();
   return ok("ok");
 }
@@ -613,51 +765,87 @@ Reply ScoreService::facebook(const Params& p, std::string_view client) {
   if (!f.integer("plateform", platform, 0, 1, false)) return bad("plateform");
   if (!f.version(version)) return bad("version");
   if (!f.records(sent)) return bad("sauvegarde");
-  const auto began = RateLimiter::Clock::now();
-  if (!limiter_.begin_sign_in(client, name, began)) return too_many();
+  const auto began = limits_->begin_sign_in(client, name);
+  if (!began) return too_many();
   const Digest mac = secret_.mac(*fb_id);
+  const std::string_view raw = get(p, "pseudo").value_or("");
+  const std::string skeleton = name_skeleton(name);
 
-  std::lock_guard write(write_mu_);
-  const auto by_name = find_account(name, get(p, "pseudo").value_or(""));
-  const auto fb = by_facebook_.find(mac);
-  const std::int64_t now = now_seconds();
-  if (fb != by_facebook_.end()) {
-    limiter_.refund(client, name, began);
-    const RankIndex::Slot slot = fb->second;
-    // The new name belongs to someone else, or looks like theirs.
-    if (by_name && *by_name != slot) return ok("1");
-    if (!by_name && looks_taken(name, slot)) return ok("1");
-    const std::int64_t id = index_.at(slot).id;
-    Store::Transaction tx(*store_);
-    if (!by_name) store_->set_name(id, name, now);
-    store_->touch_login(id, now);
-    if (!uid.empty()) store_->bind_uid(id, uid, now);
-    tx.commit();
-    if (!by_name) {
-      add_skeleton(index_.at(slot).name, -1);
-      add_skeleton(name, 1);
-      std::unique_lock lock(index_mu_);
-      index_.rename(slot, name);
-      refresh_tables({index_.at(slot).level});
+  std::optional<StoredAccount> by_fb, by_name;
+  bool taken = false;
+  {
+    auto s = store_->session();
+    by_fb = s->by_facebook(mac);
+    by_name = s->by_name(name, raw, false);
+    if (!by_fb && !by_name) taken = s->name_taken(name, skeleton);
+  }
+  if (by_fb) {
+    limits_->refund(client, name, *began);
+    observe(*by_fb);
+    // The new name belongs to someone else.
+    if (by_name && by_name->id != by_fb->id) return ok("1");
+    const bool rename = !by_name;
+    StoredAccount cur;
+    GameRecords records;
+    {
+      auto s = store_->session();
+      Transaction tx(*s);
+      if (rename) {
+        s->claim_names();
+        // ... or looks like theirs.
+        if (s->name_taken(name, skeleton, by_fb->id)) return ok("1");
+      }
+      auto c = s->by_id(by_fb->id, true);
+      if (!c) return busy_reply();  // deleted this instant: the next try makes it anew
+      const std::int64_t now = now_seconds();
+      if (rename) {
+        const auto revision = s->set_name(c->id, name, skeleton, now);
+        if (!revision) return ok("1");
+        c->name = name;
+        c->revision = *revision;
+      }
+      s->touch_login(c->id, now);
+      if (!uid.empty()) s->bind_uid(c->id, uid, now);
+      records = s->records(c->id);
+      tx.commit();
+      cur = std::move(*c);
     }
-    return ok(account_record(slot));
+    observe(cur);
+    return ok(account_record(cur, records));
   }
   // Someone else's name: as good as a wrong password (the failure stays counted).
-  if (by_name || looks_taken(name)) return ok("1");
-  limiter_.refund(client, name, began);
-  if (!limiter_.try_creation(client)) return too_many();
+  if (by_name) {
+    observe(*by_name);
+    return ok("1");
+  }
+  if (taken) return ok("1");
+  limits_->refund(client, name, *began);
+  if (!limits_->try_creation(client)) return too_many();
   GameRecords records{};
   const auto changed = merge_records(records, sent);
-  NewAccount a{name, std::nullopt, mac, score, 1, platform, std::string(version), now};
-  Store::Transaction tx(*store_);
-  const std::int64_t id = store_->insert_account(a);
-  store_->put_records(id, records, changed);
-  if (!uid.empty()) store_->bind_uid(id, uid, now);
-  tx.commit();
-  add_account(StoredAccount{id, a.name, a.best, a.level, a.platform, mac});
-  add_skeleton(a.name, 1);
-  std::unique_lock lock(index_mu_);
-  refresh_tables({a.level});
+  NewAccount n;
+  n.name = name;
+  n.skeleton = skeleton;
+  n.facebook = mac;
+  n.best = score;
+  n.platform = platform;
+  n.version = std::string(version);
+  n.now = now_seconds();
+  StoredAccount a;
+  {
+    auto s = store_->session();
+    Transaction tx(*s);
+    s->claim_names();
+    if (s->name_taken(name, skeleton)) return ok("1");
+    const auto id = s->insert_account(n);
+    // The same Facebook user signing in through another server this instant.
+    if (!id) return busy_reply();
+    s->put_records(*id, records, changed);
+    if (!uid.empty()) s->bind_uid(*id, uid, n.now);
+    tx.commit();
+    a = StoredAccount{*id, name, n.best, n.level, n.platform, mac, 0};
+  }
+  observe(a);
   return ok("0");
 }
 

@@ -1,6 +1,10 @@
 // The game's score services 0 to 8: one call per request, given its query
 // variables and the client's address, answering the status and plain text to
 // send. Thread-safe. Writes are committed before the call returns.
+//
+// The store holds the truth; the tables (services 4 and 8) are answered from
+// an index in memory that follows it: at once for this server's own writes,
+// and through the store's change feed for other servers sharing it.
 #pragma once
 
 #include <array>
@@ -42,6 +46,7 @@ struct ServiceConfig {
   std::chrono::seconds limit_window{900};
   std::size_t check_cache = 100000;  // successful checks remembered
   std::chrono::seconds check_cache_time{3600};
+  int db_connections = 8;  // PostgreSQL sessions for requests
 };
 
 // A password hash or check that a request needs before it can be answered:
@@ -74,18 +79,18 @@ inline constexpr std::size_t kTableRows = 10;
 // Friends' ids accepted in one friends' table request.
 inline constexpr std::size_t kMaxFriends = 1000;
 
-class ScoreService {
+class ScoreService : private ChangeSink {
  public:
-  static std::unique_ptr<ScoreService> open(const std::string& db_path,
-                                            const std::string& secret_path,
+  static std::unique_ptr<ScoreService> open(const std::string& db, const std::string& secret_path,
                                             const ServiceConfig& config, std::string& err);
+  ~ScoreService() override;
 
   // The whole request on the caller's thread, password work included.
   Reply handle(const Params& params, std::string_view client);
 
   // True when the request is answered from memory alone, in microseconds and
-  // without waiting for a lock held across a disk write: fit for a network
-  // thread. Others may block on the store or need password work.
+  // without waiting for the store: fit for a network thread. Others may
+  // block on the store or need password work.
   bool answered_from_memory(const Params& params) const;
   // The request up to its password work, if any; blocks on the store.
   Step begin(const Params& params, std::string_view client);
@@ -96,6 +101,9 @@ class ScoreService {
   static Reply busy(const Params& params);
 
   std::size_t account_count() const;
+  // Threads that can use the store at once.
+  int store_parallel() const { return store_->parallel(); }
+  std::string store_description() const { return store_->describe(); }
 
  private:
   enum class Checked { Busy, Wrong, Right };
@@ -113,51 +121,68 @@ class ScoreService {
   Reply facebook(const Params& p, std::string_view client);
   Reply friends(const Params& p);
 
+  // Where a sign-in stands with the limits. A password this server saw
+  // right lately for the account only has to be within them (nothing is
+  // counted, nothing written); any other sign-in is counted as failed in
+  // advance, and `counted` is its ticket for a refund once it proves right.
+  struct Admission {
+    bool admitted = false;
+    std::optional<SignInLimits::Ticket> counted;
+  };
+  Admission admit(std::string_view client, std::string_view name,
+                  const std::optional<StoredAccount>& account,
+                  const std::optional<std::string>& hash, std::string_view password);
   // A check of password against hash for account: at once when a recent
   // check succeeded, else as password work. done gives the reply.
   Step check_password(std::int64_t account, const std::string& hash, std::string_view password,
                       CheckDone done);
-  // The account a checked name (NFC) stands for; raw is the name as sent,
-  // which finds an account stored before names were normalised. The caller
-  // holds a lock.
+  // The slot of a checked name (NFC); raw is the name as sent, which finds
+  // an account stored before names were normalised. The caller holds
+  // index_mu_.
   std::optional<RankIndex::Slot> find_account(std::string_view name, std::string_view raw) const;
-  // True when a new name would look like an existing account's (other than
-  // `self`); the caller holds write_mu_.
-  bool looks_taken(std::string_view name, std::optional<RankIndex::Slot> self = std::nullopt) const;
-  void add_skeleton(std::string_view name, int delta);
 
-  // "best-level-records" of an account; the caller holds write_mu_.
-  std::string account_record(RankIndex::Slot slot);
-  // Applies a committed change to the tables; the caller holds write_mu_.
-  void apply(RankIndex::Slot slot, double best, int level, int platform);
-  RankIndex::Slot add_account(const StoredAccount& a);
-  // Rebuilds the cached top rows of the whole table and of the given levels;
-  // the caller holds index_mu_ exclusively.
-  void refresh_tables(std::initializer_list<int> levels);
+  // Brings the index up to an account as read from the store: older news is
+  // ignored, unless `exact` (a resync), where the store is right either way.
+  void observe(const StoredAccount& a);
+  // The same under index_mu_ held exclusively; levels collects the tables
+  // whose top rows changed.
+  void observe_locked(const StoredAccount& a, bool exact, std::vector<int>& levels);
+  void forget_locked(const std::vector<std::int64_t>& ids, std::vector<int>& levels);
+  // Rebuilds the cached top rows of the whole table and of the given
+  // levels; the caller holds index_mu_ exclusively.
+  void refresh_tables(const std::vector<int>& levels);
   std::string rows_text(const std::vector<RankIndex::Slot>& slots) const;
 
-  // write_mu_ serialises every use of the store and every change of the
-  // index; index_mu_ lets table reads run alongside, blocked only while a
-  // committed change is applied. Order: write_mu_, then index_mu_.
-  std::mutex write_mu_;
-  mutable std::shared_mutex index_mu_;
+  // ChangeSink: other servers' changes.
+  void changed(std::vector<StoredAccount>&& rows, const std::vector<std::int64_t>& gone) override;
+  void resync_begin() override;
+  void resync_rows(std::vector<StoredAccount>&& rows) override;
+  void resync_end(std::size_t accounts) override;
+
   std::unique_ptr<Store> store_;
+  std::unique_ptr<SignInLimits> limits_;
+
+  // The index and what hangs on it; table reads share the lock, changes
+  // take it alone for microseconds.
+  mutable std::shared_mutex index_mu_;
   RankIndex index_;
   std::unordered_map<Digest, RankIndex::Slot, DigestHash> by_facebook_;
   std::string top_all_;
   std::array<std::string, kMaxLevel + 1> top_at_level_;
+  // During a resync: the slots there were at its start, and which of them
+  // the store still has.
+  std::size_t resync_slots_ = 0;
+  std::vector<char> seen_;
 
-  // Confusable skeletons of all names, with how many accounts have each.
-  std::unordered_map<std::string, int> skeletons_;
   // Account checks written lately (account, installation, version), so that
   // a player's check at every game start need not write and sync the store
-  // when nothing has changed but the sign-in time. Under write_mu_.
+  // when nothing has changed but the sign-in time.
+  std::mutex recent_mu_;
   std::unordered_map<std::string, std::chrono::steady_clock::time_point> recent_checks_;
 
   Secret secret_;
   PasswordHasher hasher_;
   CheckCache checked_;
-  RateLimiter limiter_;
 };
 
 }  // namespace oz::server

@@ -1,4 +1,5 @@
-// Fills a score database with many made-up accounts, for measurements.
+// Fills a score database (a SQLite file or a PostgreSQL URI) with many
+// made-up accounts, for measurements.
 #pragma once
 
 #include <cstdint>

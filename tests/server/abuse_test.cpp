@@ -2,17 +2,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 
 #include "server/scores_fixture.h"
 
 namespace oz::test {
 namespace {
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 Query creation(const std::string& name, const std::string& password = "pw") {
   return {{"service", "3"},   {"pseudo", name}, {"password", password}, {"plateform", "0"},
@@ -142,7 +136,7 @@ TEST_F(ScoresTest, FacebookIdsAndPasswordsAreNeverStoredOrLoggedInTheClear) {
   login("alice", "Wr0ngSecretPassw0rd");
   EXPECT_EQ(server().stop(SIGTERM), 0);
 
-  const std::string files = read_all(db()) + read_all(db() + "-wal");
+  const std::string files = store().everything();
   ASSERT_FALSE(files.empty());
   for (const std::string& secret : {fb_id, password, std::string("Wr0ngSecretPassw0rd")}) {
     EXPECT_EQ(files.find(secret), std::string::npos) << secret;
@@ -154,11 +148,13 @@ TEST_F(ScoresTest, FacebookIdsAndPasswordsAreNeverStoredOrLoggedInTheClear) {
   EXPECT_NE(log.find("127.0.0.1 GET /scoreSave.php 200 "), std::string::npos);
 
   struct stat st {};
-  ASSERT_EQ(::stat((db() + ".secret").c_str(), &st), 0);
+  ASSERT_EQ(::stat(store().secret().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_size, 32);
-  ASSERT_EQ(::stat(db().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 077, 0u);
+  if (!kPostgres) {
+    ASSERT_EQ(::stat(store().db().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+  }
 }
 
 class ScoresWebRootTest : public ScoresTest {

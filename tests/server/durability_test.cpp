@@ -1,6 +1,5 @@
 // What the server answered stays answered: across restarts, under
 // concurrent writers, and when the process is killed outright.
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -14,32 +13,6 @@
 
 namespace oz::test {
 namespace {
-
-// One number read straight from a database the server has let go of.
-std::int64_t count(const std::string& db, const char* sql) {
-  sqlite3* h = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-  std::int64_t n = -1;
-  if (st && sqlite3_step(st) == SQLITE_ROW) n = sqlite3_column_int64(st, 0);
-  sqlite3_finalize(st);
-  sqlite3_close(h);
-  return n;
-}
-
-std::string text(const std::string& db, const char* sql) {
-  sqlite3* h = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
-  std::string out;
-  if (st && sqlite3_step(st) == SQLITE_ROW)
-    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-  sqlite3_finalize(st);
-  sqlite3_close(h);
-  return out;
-}
 
 // The best of one micro-game from an account record's third field.
 double game_best(const std::string& record, int game) {
@@ -69,8 +42,8 @@ TEST_F(ScoresTest, DataSurvivesARestart) {
   upload("alice", "2000", "3");
   EXPECT_EQ(table("level", "alice", "3"), "alice,2000,3,1_1");
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  EXPECT_EQ(count(db(), "SELECT value FROM counters WHERE name = 'runs_started'"), 1);
-  EXPECT_EQ(count(db(), "SELECT count(*) FROM runs"), 2);
+  EXPECT_EQ(store().number("SELECT value FROM counters WHERE name = 'runs_started'"), 1);
+  EXPECT_EQ(store().number("SELECT count(*) FROM runs"), 2);
 }
 
 TEST_F(ScoresTest, ConcurrentWritersLoseNothing) {
@@ -98,8 +71,8 @@ TEST_F(ScoresTest, ConcurrentWritersLoseNothing) {
     for (int j = 0; j < 5; ++j)
       EXPECT_EQ(game_best(record, 5 * t + j + 1), kEach - 5 + j + 1) << t << " " << j;
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  EXPECT_EQ(count(db(), "SELECT count(*) FROM runs"), kThreads * kEach);
-  EXPECT_EQ(count(db(), "SELECT count(*) FROM accounts"), kThreads + 1);
+  EXPECT_EQ(store().number("SELECT count(*) FROM runs"), kThreads * kEach);
+  EXPECT_EQ(store().number("SELECT count(*) FROM accounts"), kThreads + 1);
 }
 
 TEST_F(ScoresTest, AKilledServerKeepsEveryUploadItAnswered) {
@@ -147,46 +120,37 @@ TEST_F(ScoresTest, AKilledServerKeepsEveryUploadItAnswered) {
   EXPECT_GE(std::stoi(record.substr(0, record.find('-'))), highest);
   for (int i : answered) EXPECT_GE(game_best(record, i % 50 + 1), i) << i;
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  EXPECT_GE(count(db(), "SELECT count(*) FROM runs"), static_cast<std::int64_t>(answered.size()));
-}
-
-TEST_F(ScoresTest, ASecondServerCannotOpenTheSameDatabase) {
-  EXPECT_THROW(ServerProcess({"--db", db()}), std::runtime_error);
-  EXPECT_EQ(ok({{"service", "0"}}), "ok");
+  EXPECT_GE(store().number("SELECT count(*) FROM runs"),
+            static_cast<std::int64_t>(answered.size()));
 }
 
 TEST_F(ScoresTest, PasswordHashesOnlyGetStronger) {
   const char* hash = "SELECT pass_hash FROM accounts WHERE name = 'alice'";
   create("alice", "pw");
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  EXPECT_EQ(text(db(), hash).rfind("$argon2id$v=19$m=8,t=1,", 0), 0u) << text(db(), hash);
+  EXPECT_EQ(store().text(hash).rfind("$argon2id$v=19$m=8,t=1,", 0), 0u) << store().text(hash);
 
   start({"--hash-cost", "interactive"});
   EXPECT_EQ(login("alice", "pw"), "0-1-" + records_text());
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  const std::string strong = text(db(), hash);
+  const std::string strong = store().text(hash);
   EXPECT_EQ(strong.rfind("$argon2id$v=19$m=65536,t=2,", 0), 0u) << strong;
 
   start({"--hash-cost", "test"});
   EXPECT_EQ(login("alice", "pw"), "0-1-" + records_text());
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  EXPECT_EQ(text(db(), hash), strong);
+  EXPECT_EQ(store().text(hash), strong);
 }
 
 TEST_F(ScoresTest, RefusesANewerSchemaOrAnOpenSecret) {
   EXPECT_EQ(server().stop(SIGTERM), 0);
-  {
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open(db().c_str(), &h), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(h, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(h);
-  }
-  EXPECT_THROW(ServerProcess({"--db", db()}), std::runtime_error);
+  store().set_schema_version(99);
+  EXPECT_THROW(ServerProcess(store().args()), std::runtime_error);
 
-  const std::string other = dir().file("other.db");
-  ServerProcess({"--db", other}).stop(SIGTERM);
-  ASSERT_EQ(::chmod((other + ".secret").c_str(), 0644), 0);
-  EXPECT_THROW(ServerProcess({"--db", other}), std::runtime_error);
+  const TestStore other(dir(), "other");
+  ServerProcess(other.args()).stop(SIGTERM);
+  ASSERT_EQ(::chmod(other.secret().c_str(), 0644), 0);
+  EXPECT_THROW(ServerProcess(other.args()), std::runtime_error);
 }
 
 class ScoresStopTest : public ScoresTest, public ::testing::WithParamInterface<int> {};
@@ -217,8 +181,9 @@ TEST(ScoresCommandLine, HelpVersionAndBadOptions) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(run_and_read("--version", status), "ozzel-scores 1.6\n");
   EXPECT_EQ(status, 0);
-  for (const char* bad : {"--listen nowhere", "--threads 0", "--hash-cost cheap", "--cert only.pem",
-                          "--frobnicate"}) {
+  for (const char* bad :
+       {"--listen nowhere", "--threads 0", "--hash-cost cheap", "--cert only.pem", "--frobnicate",
+        "--db postgresql:///scores", "--trusted-proxy 10.0.0.1,nowhere"}) {
     run_and_read(bad, status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << bad;
   }

@@ -1,10 +1,12 @@
-// The server's pure parts: field checks, records, the rank index, the limiter.
+// The server's pure parts: field checks, records, the rank index, the limiter,
+// the client behind a proxy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 #include "server/crypto.h"
+#include "server/http.h"
 #include "server/rank_index.h"
 #include "server/rate_limit.h"
 #include "server/records.h"
@@ -147,13 +149,15 @@ TEST(ServerRankIndex, AgreesWithACountOverAllAccounts) {
   std::vector<Ranked> batch;
   for (int i = 0; i < 500; ++i) {
     plain.push_back({score(), static_cast<int>(rng() % 4) + 1});
-    batch.push_back(Ranked{i, "b" + std::to_string(i), plain.back().best, plain.back().level, 0});
+    batch.push_back(
+        Ranked{i + 1, "b" + std::to_string(i), plain.back().best, plain.back().level, 0});
   }
   index.add_all(batch);
   for (int step = 0; step < 3000; ++step) {
     if (plain.empty() || rng() % 3 == 0) {
       const Plain p{score(), static_cast<int>(rng() % 4) + 1};
-      index.add(Ranked{step, "n" + std::to_string(step), p.best, p.level, 0});
+      index.add(Ranked{static_cast<std::int64_t>(plain.size()) + 1, "n" + std::to_string(step),
+                       p.best, p.level, 0});
       plain.push_back(p);
     } else {
       const auto slot = static_cast<RankIndex::Slot>(rng() % plain.size());
@@ -306,6 +310,32 @@ TEST(ServerCheckCache, RemembersRightChecksForABoundedTimeAndCount) {
   EXPECT_EQ(cache.size(), 2u);
   EXPECT_FALSE(cache.contains(1, "$hash1", "pw", t0));  // the oldest went first
   EXPECT_TRUE(cache.contains(3, "$h", "b", t0));
+}
+
+TEST(ServerForwarded, OnlyATrustedProxyNamesTheClientAndOnlyItsOwnEntryCounts) {
+  const std::vector<std::string> trusted{"10.0.0.1", "10.0.0.2", "::1"};
+  struct Case {
+    const char* what;
+    const char* peer;
+    const char* header;
+    const char* client;
+  } cases[] = {
+      {"no proxy in between", "203.0.113.9", "198.51.100.1", "203.0.113.9"},
+      {"a proxy names the client", "10.0.0.1", "198.51.100.1", "198.51.100.1"},
+      {"the client's own entries prove nothing", "10.0.0.1", "1.2.3.4, 198.51.100.1",
+       "198.51.100.1"},
+      {"two proxies in a row", "10.0.0.1", "198.51.100.1,10.0.0.2", "198.51.100.1"},
+      {"IPv4 mapped in IPv6", "::1", "::ffff:198.51.100.7", "198.51.100.7"},
+      {"IPv6 client", "10.0.0.1", " 2001:db8::5 ", "2001:db8::5"},
+      {"no header", "10.0.0.1", "", "10.0.0.1"},
+      {"only proxies", "10.0.0.1", "10.0.0.2", "10.0.0.1"},
+      {"garbage where the proxy's entry should be", "10.0.0.1", "198.51.100.1, unknown",
+       "10.0.0.1"},
+      {"an empty entry", "10.0.0.1", "198.51.100.1,", "10.0.0.1"},
+      {"a port is not an address", "10.0.0.1", "198.51.100.1:5000", "10.0.0.1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(forwarded_client(c.peer, c.header, trusted), c.client) << c.what;
 }
 
 }  // namespace

@@ -3,35 +3,42 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/server_process.h"
+#include "server/test_store.h"
 
 namespace oz::test {
 
 inline const std::string kUid1 = "ABCDEF01-2345-6789-ABCD-EF0123456789";
 inline const std::string kUid2 = "11111111-2222-3333-4444-555555555555";
 
-class ScoresTest : public ::testing::Test {
- protected:
-  void SetUp() override { start(); }
+// Runs fn(i) for i in [0, n) on n threads at once.
+template <typename Fn>
+void in_parallel(int n, Fn fn) {
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < n; ++i)
+    threads.emplace_back([&, i] {
+      ++ready;
+      while (ready < n) std::this_thread::yield();
+      fn(i);
+    });
+  for (auto& t : threads) t.join();
+}
 
-  std::string db() const { return dir_.file("scores.db"); }
-  const TempDir& dir() const { return dir_; }
+// The requests the game sends, to one server.
+class Game {
+ public:
+  explicit Game(const ServerProcess* to = nullptr) : to_(to) {}
 
-  void start(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args{"--db", db()};
-    args.insert(args.end(), extra.begin(), extra.end());
-    server_.reset();
-    server_ = std::make_unique<ServerProcess>(args);
-  }
-  ServerProcess& server() { return *server_; }
-
-  Answer call(const Query& q) { return server_->call(q); }
+  Answer call(const Query& q) const { return to_->call(q); }
   // The body of a request that must answer 200.
-  std::string ok(const Query& q) {
+  std::string ok(const Query& q) const {
     const Answer a = call(q);
     EXPECT_EQ(a.status, 200) << encode_query(q) << " -> " << a.body;
     return a.body;
@@ -39,7 +46,7 @@ class ScoresTest : public ::testing::Test {
 
   std::string create(const std::string& name, const std::string& password,
                      const std::string& uid = kUid1, const std::string& platform = "1",
-                     const std::string& records = records_text()) {
+                     const std::string& records = records_text()) const {
     return ok({{"service", "3"},
                {"pseudo", name},
                {"password", password},
@@ -50,12 +57,12 @@ class ScoresTest : public ::testing::Test {
                {"sauvegarde", records}});
   }
   std::string login(const std::string& name, const std::string& password,
-                    const std::string& uid = kUid1) {
+                    const std::string& uid = kUid1) const {
     return ok({{"service", "2"}, {"pseudo", name}, {"password", password}, {"uid", uid}});
   }
   std::string upload(const std::string& name, const std::string& score, const std::string& level,
                      const std::string& records = "", const std::string& uid = kUid1,
-                     const std::string& platform = "1") {
+                     const std::string& platform = "1") const {
     return ok({{"service", "1"},
                {"pseudo", name},
                {"score", score},
@@ -70,7 +77,7 @@ class ScoresTest : public ::testing::Test {
                {"version", "1.6"}});
   }
   std::string check(const std::string& score, const std::string& level, const std::string& name,
-                    const std::string& password, const std::string& uid = kUid1) {
+                    const std::string& password, const std::string& uid = kUid1) const {
     return ok({{"service", "5"},
                {"score", score},
                {"level", level},
@@ -79,11 +86,12 @@ class ScoresTest : public ::testing::Test {
                {"version", "1.6"},
                {"uid", uid}});
   }
-  std::string table(const std::string& mode, const std::string& name, const std::string& level) {
+  std::string table(const std::string& mode, const std::string& name,
+                    const std::string& level) const {
     return ok({{"service", "4"}, {"mode", mode}, {"pseudo", name}, {"level", level}});
   }
   std::string facebook(const std::string& name, const std::string& fb_id,
-                       const std::string& uid = kUid1) {
+                       const std::string& uid = kUid1) const {
     return ok({{"service", "7"},
                {"pseudo", name},
                {"password", fb_id},
@@ -93,12 +101,33 @@ class ScoresTest : public ::testing::Test {
                {"version", "1.6"},
                {"sauvegarde", records_text()}});
   }
-  std::string friends(const std::string& ids, const std::string& name) {
+  std::string friends(const std::string& ids, const std::string& name) const {
     return ok({{"service", "8"}, {"friends", ids}, {"pseudo", name}});
   }
 
+ protected:
+  const ServerProcess* to_;
+};
+
+class ScoresTest : public ::testing::Test, protected Game {
+ protected:
+  void SetUp() override { start(); }
+
+  const TestStore& store() const { return store_; }
+  const TempDir& dir() const { return dir_; }
+
+  void start(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = store_.args();
+    args.insert(args.end(), extra.begin(), extra.end());
+    server_.reset();
+    server_ = std::make_unique<ServerProcess>(args);
+    to_ = server_.get();
+  }
+  ServerProcess& server() { return *server_; }
+
  private:
   TempDir dir_;
+  TestStore store_{dir_, "scores"};
   std::unique_ptr<ServerProcess> server_;
 };
 

@@ -40,7 +40,8 @@ class ServerProcess {
  public:
   // Starts ozzel-scores with the given options (plus, unless given, --listen
   // 127.0.0.1:0, a cheap password hash and room for many account creations)
-  // and waits until it listens.
+  // and waits until it listens. It is killed if the thread that made it
+  // ends first, as the test program does when it dies.
   explicit ServerProcess(std::vector<std::string> args, bool https = false);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
