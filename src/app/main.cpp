@@ -10,8 +10,10 @@
 #include "autoplay/autoplay.h"
 #include "host/assets.h"
 #include "host/mainstage.h"
+#include "host/overlays.h"
 #include "platform/file_store.h"
 #include "platform/file_video.h"
+#include "platform/film.h"
 #include "platform/http_curl.h"
 #include "platform/options.h"
 #include "platform/run.h"
@@ -61,6 +63,16 @@ int main(int argc, char** argv) {
   if (!warning.empty()) std::fprintf(stderr, "ozzel-fiesta: %s\n", warning.c_str());
   oz::platform::CurlHttpClient http(15000);
   oz::platform::FileVideoPlayer video(assets);
+  std::unique_ptr<oz::platform::Film> film;
+  if (!options.filmFile.empty()) {
+    film = std::make_unique<oz::platform::Film>(options.filmFile, *options.filmFrom,
+                                                oz::host::kVideoWidth, oz::host::kVideoHeight);
+    if (!film->open()) {
+      std::fprintf(stderr, "ozzel-fiesta: --film: cannot write '%s': %s\n",
+                   options.filmFile.c_str(), film->error().c_str());
+      return 1;
+    }
+  }
   if (options.headless) http.setWaitPerPoll(1000 / 30);
   oz::tools::install();
   // The local save. A headless run keeps it in memory unless it is given a folder, so
@@ -101,7 +113,16 @@ int main(int argc, char** argv) {
           cfg.trainGame = options.train->game;
           cfg.trainLevel = options.train->level;
         }
+        cfg.language = options.language;
         stage.addPoller("http", [&http] { http.poll(); });
+        if (film)
+          stage.addPoller("film", [&film, &stage, told = false]() mutable {
+            if (!film->shoot(stage) && !told) {
+              told = true;
+              std::fprintf(stderr, "ozzel-fiesta: --film: cannot write '%s': %s\n",
+                           film->filename().c_str(), film->error().c_str());
+            }
+          });
         auto host = oz::host::MainStage::create(cfg);
         stage.addChild(host);
         host->start();

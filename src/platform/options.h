@@ -29,6 +29,9 @@ struct Options {
   std::string platform;                 // "IOS", "AND" or "WEB" (empty: the desktop's own)
   std::optional<TrainStart> train;
   std::optional<double> autoplay;       // --autoplay[=SKILL]: the game plays itself (0..1)
+  std::string language;                 // --language: "fr", "en", "es" or "cn" (empty: "fr")
+  std::optional<int64_t> filmFrom;      // --film T:FILE: every tick from T on, drawn small...
+  std::string filmFile;                 // ... into FILE as raw frames ("-": standard output)
 };
 
 struct ParseResult {
