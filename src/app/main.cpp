@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
   if (!options.headless) secrets = std::make_unique<oz::platform::LibsecretStore>();
   oz::platform::MakeInputSource autoplay;
   if (options.autoplay) {
-    autoplay = [skill = *options.autoplay, window = !options.headless](
+    // The window and the tutorial films show where the autoplay touches.
+    autoplay = [skill = *options.autoplay, window = !options.headless || film != nullptr](
                    oz::Stage& stage, uint64_t seed) -> oz::platform::InputSource {
       auto* host = oz::host::MainStage::instance();
       if (!host) return {};
