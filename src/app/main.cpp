@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
       &warning);
   if (!warning.empty()) std::fprintf(stderr, "ozzel-fiesta: %s\n", warning.c_str());
   oz::platform::CurlHttpClient http(15000);
-  oz::platform::FileVideoPlayer video(assets);
+  // Headless runs wait for each frame, so screenshots and films come out the same.
+  oz::platform::FileVideoPlayer video(assets, oz::host::kVideoWidth, oz::host::kVideoHeight,
+                                      options.headless);
   std::unique_ptr<oz::platform::Film> film;
   if (!options.filmFile.empty()) {
     film = std::make_unique<oz::platform::Film>(options.filmFile, *options.filmFrom,

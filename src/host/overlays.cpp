@@ -99,13 +99,14 @@ void InstructionPanel::enterHelp(View& help) {
 }
 
 // Whenever the video completes it is played again from its start. The help bubble owns
-// the loop; the loop holds the bubble and itself only weakly.
-void InstructionPanel::playVideo(View& help) {
+// the loop; the loop holds the bubble and itself only weakly. The player's picture goes
+// into the holder `help`; it is drawn at the size of the screen around it (kVideoWidth).
+void InstructionPanel::playVideo(View& bubble) {
   VideoPlayer* video = st_->config().video;
   if (!video) return;
   std::string address = st_->URLLoadObj + "videos/ozzel_tuto_" + std::to_string(st_->GameTyp) +
                         kVideoExtension;
-  std::weak_ptr<View> again = help.weak_from_this();
+  std::weak_ptr<View> again = bubble.weak_from_this();
   auto loop = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> weakLoop = loop;
   *loop = [video, address, again, weakLoop] {
@@ -113,9 +114,22 @@ void InstructionPanel::playVideo(View& help) {
     auto self = weakLoop.lock();
     if (panel && self && panel->onStage()) video->play(address, *self);
   };
-  help.values["videoLoop"] = loop;
-  video->play(address, *loop);
-  help.addListener(EventType::RemovedFromStage, "video.leave", [video](Event&) { video->stop(); });
+  bubble.values["videoLoop"] = loop;
+  if (!video->play(address, *loop)) return;
+  ViewPtr holder = bubble.getChildByName("help");
+  ViewPtr picture = video->picture();
+  if (holder && picture) {
+    picture->x = picture->y = 0;
+    holder->addChild(picture);
+  }
+  std::weak_ptr<View> weakHolder = holder;
+  std::weak_ptr<View> weakPicture = picture;
+  // The picture may already show in the next panel: only this panel's video is stopped.
+  bubble.addListener(EventType::RemovedFromStage, "video.leave", [video, weakHolder,
+                                                                   weakPicture](Event&) {
+    auto pic = weakPicture.lock();
+    if (!pic || !weakHolder.lock() || pic->parent() == weakHolder.lock().get()) video->stop();
+  });
 }
 
 // ---- The result overlays ----
