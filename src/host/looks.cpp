@@ -238,11 +238,11 @@ class WinLook : public ArtLook {
     double rot = -8 * (1 - t);
     double in = 0.6 + 0.4 * t;
     for (const char* p : {"fond", "ruban"}) pose(p, 0, dy, in, in, rot, 1);
-    double word = ease("easeOutBack", span(f, 2, 9));
+    double word = 0.5 + 0.5 * ease("easeOutBack", span(f, 1, 8));
     pose("ruban.bravo", 0, 0, word, word, 0, word);
     for (int i = 1; i <= 3; ++i) {
-      int at = 3 * i - 2;
-      double s = ease("easeOutBack", span(f, at, at + 6));
+      int at = i;
+      double s = 0.35 + 0.65 * ease("easeOutBack", span(f, at, at + 6));
       double tw = f > at + 6 ? 0.08 * std::sin((f - at) * 0.45 + i) : 0;
       pose(numbered("ruban.e", i), 0, 0, s * (1 + tw), s * (1 + tw), 10 * std::sin(f * 0.2 + i), s);
     }

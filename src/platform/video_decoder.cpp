@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -44,6 +45,9 @@ VideoDecoder::VideoDecoder(std::string path, int width, int height, size_t ahead
       width_(std::max(1, width)),
       height_(std::max(1, height)),
       ahead_(std::max<size_t>(1, ahead)) {
+  // A damaged file is an expected case (it shows no picture), not one to log frame by frame.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
   worker_ = std::thread([this] { run(); });
 }
 
