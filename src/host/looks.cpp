@@ -244,7 +244,7 @@ class WinLook : public ArtLook {
       int at = i;
       double s = 0.35 + 0.65 * ease("easeOutBack", span(f, at, at + 6));
       double tw = f > at + 6 ? 0.08 * std::sin((f - at) * 0.45 + i) : 0;
-      pose(numbered("ruban.e", i), 0, 0, s * (1 + tw), s * (1 + tw), 10 * std::sin(f * 0.2 + i), s);
+      pose(numbered("ruban.e", i), 0, 0, s * (1 + tw), s * (1 + tw), 10 * std::sin(f * 0.2 + i), 1);
     }
     // The result (or the training caption) is readable from frame 30; the host chooses
     // which one shows there, so before 30 both stay hidden.
