@@ -16,6 +16,8 @@ namespace oz::platform {
 
 namespace {
 
+constexpr double kSlackMs = 2;
+
 struct FormatCloser {
   void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };
@@ -79,7 +81,9 @@ bool VideoDecoder::take(double ms, VideoFrame& out, bool wait) {
   std::unique_lock lock(mu_);
   bool got = false;
   for (;;) {
-    while (!queue_.empty() && queue_.front().ms <= ms) {
+    // Containers keep times in whole milliseconds: a 30 fps frame "at 67 ms" is the one
+    // due at 66.7 ms, and must not wait for the next tick.
+    while (!queue_.empty() && queue_.front().ms <= ms + kSlackMs) {
       if (got && spare_.size() < ahead_ + 2) spare_.push_back(std::move(out.pixels));
       out = std::move(queue_.front());
       queue_.pop_front();

@@ -27,7 +27,8 @@ class VideoDecoder {
   VideoDecoder(const VideoDecoder&) = delete;
   VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-  // The last decoded frame due at `ms` (its time at or before `ms`), moved into `out`;
+  // The last decoded frame due at `ms` (its time at or before `ms`, give or take the
+  // container's rounding to whole milliseconds), moved into `out`;
   // frames before it are dropped. False when none is due yet. With `wait`, blocks until
   // the frame due at `ms` has been decoded (or the decoder has stopped): the headless
   // runs show the same picture on every run.

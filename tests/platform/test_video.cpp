@@ -59,7 +59,7 @@ TEST(VideoDecoder, GivesTheFrameDueAtEachTimeAtTheVideosOwnRate) {
   EXPECT_EQ(f.loop, 0);
   EXPECT_EQ(f.pixels.size(), 32u * 24 * 4);
   EXPECT_FALSE(d.take(290, f, true));  // the next one is due at 300
-  ASSERT_TRUE(d.take(300, f, true));
+  ASSERT_TRUE(d.take(299.5, f, true));  // times are whole milliseconds: 299.5 is 300's tick
   EXPECT_DOUBLE_EQ(f.ms, 300);
   // Past the end the file starts again: the second loop's frames follow on.
   ASSERT_TRUE(d.take(1050, f, true));
@@ -67,6 +67,23 @@ TEST(VideoDecoder, GivesTheFrameDueAtEachTimeAtTheVideosOwnRate) {
   EXPECT_DOUBLE_EQ(f.ms, 1000);
   EXPECT_DOUBLE_EQ(d.loopMs(), 1000);
   EXPECT_FALSE(d.failed());
+}
+
+// 30 frames a second on the 30-tick clock: one new picture every tick, none held back by
+// the container's millisecond rounding (frame 2 is stored "at 67 ms", due at 66.7 ms).
+TEST(VideoPlayer, AVideoAtTheTickRateShowsANewFrameEveryTick) {
+  AssetDir dir;
+  dir.put("ozzel_tuto_4.webm", readAll(OZ_VIDEO_FIXTURE_30));
+  FileVideoPlayer p(dir.root.string(), 64, 48, true);
+  ASSERT_TRUE(p.play("videos/ozzel_tuto_4.webm", [] {}));
+  auto* view = dynamic_cast<PictureView*>(p.picture().get());
+  uint64_t last = 0;
+  for (int tick = 0; tick < 15; ++tick) {
+    p.update(1000.0 + tick * 1000.0 / 30);
+    ASSERT_TRUE(view->picture());
+    EXPECT_GT(view->picture()->version(), last) << "tick " << tick;
+    last = view->picture()->version();
+  }
 }
 
 TEST(VideoPlayer, LoopsThroughItsCompletionAndStopsWhenNotPlayedAgain) {
