@@ -10,6 +10,7 @@
 #include "host/container.h"
 #include "host/overlays.h"
 #include "host_fixture.h"
+#include "platform/file_store.h"
 #include "platform/file_video.h"
 
 using namespace oz;
@@ -139,4 +140,35 @@ TEST(WinOverlayPoints, FloatingPointsLandInsideThePanel) {
   EXPECT_LT(at.y, panel.bottom() - 50);
   h.ticks(30);  // past frame 30: the result has the panel
   EXPECT_FALSE(label->parent());
+}
+
+// From the first tick a switch is on show it shows its real state, for both start-ups
+// (a phone moves on by itself, the browser waits for its play button) and both values.
+TEST(SoundSwitches, ShowTheirRealStateFromTheirFirstFrame) {
+  for (bool web : {false, true})
+    for (bool on : {true, false}) {
+      SCOPED_TRACE(std::string(web ? "web" : "phone") + (on ? ", on" : ", off"));
+      MemoryStore store;
+      store.put({{"exist", true}, {"musicOn", on}, {"sfxOn", !on}});
+      host::HostConfig cfg = phone();
+      if (web) cfg.platformText = "WEB";
+      cfg.store = &store;
+      Host h(cfg);
+      int seen = 0;
+      for (int t = 0; t < 200 && seen < 12; ++t) {
+        if (web && t == 40)
+          if (auto play = h.main->getChildByName("bt_play")) h.click(play);
+        for (auto [name, value] : {std::pair{"bt_music", on}, std::pair{"bt_sfx", !on}}) {
+          auto sw = h.main->find(name);
+          if (!sw || !sw->onStage()) continue;
+          EXPECT_EQ(sw->currentFrame(), value ? 2 : 1) << name << " at tick " << t;
+          auto bt = sw->getChildByName("bt");
+          ASSERT_TRUE(bt);
+          EXPECT_NE(bt->currentFrame(), 4) << name << " at tick " << t;  // 4 is the greyed look
+          ++seen;
+        }
+        h.step();
+      }
+      EXPECT_GT(seen, 0);
+    }
 }
