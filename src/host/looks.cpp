@@ -260,12 +260,13 @@ class WinLook : public ArtLook {
         if (v) v->visible = shown;
       }
     }
-    // The cup: big in the panel from the first frame, then (if the host keeps it, for a
-    // new or equalled best) it hops to its corner; it bobs and its stars twinkle.
+    // The cup: big in the panel from the first frame, then it hops to its corner, where
+    // it stays from frame 30 if the host keeps it (a new or equalled best); it bobs and
+    // its stars twinkle.
     if (View* cup = part("coupe")) {
       bool shown = cup->visible;
       double c = ease("easeOutBack", span(f, 1, 7));
-      double hop = ease("easeInOutCubic", span(f, kResultFrame, kResultFrame + 6));
+      double hop = ease("easeInOutCubic", span(f, kResultFrame - 6, kResultFrame));
       double bob = 4 * std::sin(f * 0.3);
       double k = (0.55 + 0.45 * c) * (1 - hop) + hop;
       pose("coupe", kCupToCentreX * (1 - hop), kCupToCentreY * (1 - hop) + bob, k, k,

@@ -169,6 +169,8 @@ void WinOverlay::start(MicroGame& game, const ViewPtr& overlay) {
   if (auto curtains = game.getChildByName("rideaux")) curtains->gotoAndPlay("close");
   raw->gatherPoints(game);
   overlay->setFrameHook(kSoundFrame, [st] { st->playSfx("sfx_win"); });
+  // The points give the panel's middle back just before the result comes.
+  overlay->setFrameHook(kResultFrame - 5, [raw] { raw->releasePoints(); });
   overlay->setFrameHook(kResultFrame, [raw] {
     raw->releasePoints();
     raw->showResult();

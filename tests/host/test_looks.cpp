@@ -160,7 +160,7 @@ TEST_F(Looks, WinOverlayIsNeverEmptyBeforeItsResult) {
     double cx = part.x + part.width / 2, cy = part.y + part.height / 2;
     return cx > panel.x && cx < panel.right() && cy > panel.y && cy < panel.bottom();
   };
-  for (int f : {2, 15, 29}) {
+  for (int f : {2, 15, 23, 29}) {
     SCOPED_TRACE(f);
     win->gotoAndStop(f);
     Rect panel = win->find("fond")->getBounds(stage.get());
@@ -170,7 +170,8 @@ TEST_F(Looks, WinOverlayIsNeverEmptyBeforeItsResult) {
       ASSERT_TRUE(v) << p;
       EXPECT_TRUE(v->visible && v->alpha > 0.5 && v->scaleX > 0.3) << p;
     }
-    EXPECT_TRUE(inside(win->find("coupe")->getBounds(stage.get()), panel));
+    // It shines in the panel, then hops to its corner for frame 30.
+    if (f < 24) EXPECT_TRUE(inside(win->find("coupe")->getBounds(stage.get()), panel));
     EXPECT_GT(win->find("ruban.bravo")->getBounds(stage.get()).width, 40);
   }
 }
