@@ -171,7 +171,9 @@ TEST_F(Looks, WinOverlayIsNeverEmptyBeforeItsResult) {
       EXPECT_TRUE(v->visible && v->alpha > 0.5 && v->scaleX > 0.3) << p;
     }
     // It shines in the panel, then hops to its corner for frame 30.
-    if (f < 24) EXPECT_TRUE(inside(win->find("coupe")->getBounds(stage.get()), panel));
+    if (f < 24) {
+      EXPECT_TRUE(inside(win->find("coupe")->getBounds(stage.get()), panel));
+    }
     EXPECT_GT(win->find("ruban.bravo")->getBounds(stage.get()).width, 40);
   }
 }
