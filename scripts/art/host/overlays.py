@@ -191,7 +191,7 @@ def gametext():
     sign += rect(-84, -30, 168, 60, rx=30, fill="#e7f6fb", stroke=NAVY, sw=3.5)
     sign += rect(-64, -24, 110, 8, rx=4, fill=WHITE, opacity=0.8)
     sign += path(rounded_star_path(-50, 1, 27, 14), fill=YELLOW, stroke=NAVY, sw=3)
-    sign += text(-50, 10, "", 24, fill=NAVY, id="lvl", width=40)
+    sign += text(-50, 11, "", 28, fill=NAVY, id="lvl", width=44)
     sign += caption("level", 24, 0, scale=0.55)
     body += g(g(pub1, data_state="1") + g(sign, data_state="2"), id="pub", transform="translate(600 560)")
     body += button("bt_pass", 850, 548, 58, "green", "arrow", d, icon_scale=0.5)
