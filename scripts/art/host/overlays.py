@@ -331,12 +331,16 @@ def winOverlay():
 
 # The overlays' words, one state per language like every caption.
 CAPTIONS["win_training"] = CAPTIONS["training"]
+CAPTIONS["oops"] = {"fr": "Raté !", "en": "Oops!", "es": "¡Uy!", "cn": "哎呀！"}
+CAPTIONS["oops_shadow"] = CAPTIONS["oops"]
 
 
 @artwork
 def win_captions():
     caption_doc("bravo", 30, WHITE, NAVY, 8, 260)
     caption_doc("win_training", 44, "#4fd1e8", NAVY, 8, 400)
+    caption_doc("oops", 66, CORAL, NAVY, 10, 250)
+    caption_doc("oops_shadow", 66, NAVY, NAVY, 12, 250)
 
 
 @artwork
@@ -377,8 +381,8 @@ def loseOverlay():
     W, H = 440, 240
     pn = panel(-W / 2, -H / 2, W, H)
     pn += g(mascot(d, "sad"), transform="translate(-120 20) scale(0.62)")
-    pn += text(74, 10, "Oops!", 80, fill=NAVY, stroke=NAVY, sw=12)
-    pn += text(70, 5, "Oops!", 80, fill=CORAL, stroke=NAVY, sw=10)
+    pn += caption("oops_shadow", 74, -14, id="oops_shadow")
+    pn += caption("oops", 70, -19, id="oops")
     # the popped bubble's drops on the panel
     pn += circle(150, 60, 9, fill="#7fd6ef", stroke=NAVY, sw=2.5)
     pn += circle(176, 44, 6, fill="#7fd6ef", stroke=NAVY, sw=2)
