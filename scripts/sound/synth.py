@@ -206,6 +206,20 @@ def noise_burst(rng, length, tau, fc=None, mode='lp', q=0.707):
     return times(x, expdecay(n, tau))
 
 
+def resonance(rng, length, f0, f1, sweep, q, tau, click=0.0):
+    """Water ringing: noise struck through a narrow band-pass whose centre glides from
+    f0 to f1 (a bubble's resonance rising as it shrinks), with an optional click."""
+    n = ns(length)
+    centre = fit(curve([(0, f0), (sweep, f1)], log=True), n)
+    excite = times(white(n, rng), expdecay(n, tau * 0.35))
+    ring = svf(excite, centre, q, 'bp')
+    body = times(sine(centre), expdecay(n, tau), attack(n, 0.0015))
+    x = [0.55 * r * q ** 0.5 + 0.45 * v for r, v in zip(ring, body)]
+    if click:
+        place(x, hp1(noise_burst(rng, 0.006, 0.0012), 2500), 0.0, click)
+    return x
+
+
 def finish(x, peak_db=-1.0, fade_in=0.002, fade_out=0.02):
     """Takes DC off, trims the silent end, fades both ends and normalises."""
     x = hp1(x, 20.0)

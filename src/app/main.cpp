@@ -1,18 +1,20 @@
 // ozzel-fiesta: the game in a window, or headless for tests and tools.
+#include <SDL.h>  // on phones SDL renames main() to the entry point it calls itself
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
-#include <SDL.h>  // on phones SDL renames main() to the entry point it calls itself
-
 #include "app/showcase.h"
 #include "autoplay/autoplay.h"
 #include "host/assets.h"
 #include "host/mainstage.h"
+#include "host/overlays.h"
 #include "online/accounts.h"
 #include "platform/file_store.h"
 #include "platform/file_video.h"
+#include "platform/film.h"
 #include "platform/http_curl.h"
 #include "platform/options.h"
 #include "platform/run.h"
@@ -61,7 +63,19 @@ int main(int argc, char** argv) {
       &warning);
   if (!warning.empty()) std::fprintf(stderr, "ozzel-fiesta: %s\n", warning.c_str());
   oz::platform::CurlHttpClient http(15000);
-  oz::platform::FileVideoPlayer video(assets);
+  // Headless runs wait for each frame, so screenshots and films come out the same.
+  oz::platform::FileVideoPlayer video(assets, oz::host::kVideoWidth, oz::host::kVideoHeight,
+                                      options.headless);
+  std::unique_ptr<oz::platform::Film> film;
+  if (!options.filmFile.empty()) {
+    film = std::make_unique<oz::platform::Film>(options.filmFile, *options.filmFrom,
+                                                oz::host::kVideoWidth, oz::host::kVideoHeight);
+    if (!film->open()) {
+      std::fprintf(stderr, "ozzel-fiesta: --film: cannot write '%s': %s\n",
+                   options.filmFile.c_str(), film->error().c_str());
+      return 1;
+    }
+  }
   if (options.headless) http.setWaitPerPoll(1000 / 30);
   oz::tools::install();
   oz::online::install();
@@ -76,7 +90,8 @@ int main(int argc, char** argv) {
   if (!options.headless) secrets = std::make_unique<oz::platform::LibsecretStore>();
   oz::platform::MakeInputSource autoplay;
   if (options.autoplay) {
-    autoplay = [skill = *options.autoplay, window = !options.headless,
+    // The window and the tutorial films show where the autoplay touches.
+    autoplay = [skill = *options.autoplay, window = !options.headless || film != nullptr,
                 account = options.autoplayAccount](oz::Stage& stage,
                                                    uint64_t seed) -> oz::platform::InputSource {
       auto* host = oz::host::MainStage::instance();
@@ -105,7 +120,16 @@ int main(int argc, char** argv) {
           cfg.trainGame = options.train->game;
           cfg.trainLevel = options.train->level;
         }
+        cfg.language = options.language;
         stage.addPoller("http", [&http] { http.poll(); });
+        if (film)
+          stage.addPoller("film", [&film, &stage, told = false]() mutable {
+            if (!film->shoot(stage) && !told) {
+              told = true;
+              std::fprintf(stderr, "ozzel-fiesta: --film: cannot write '%s': %s\n",
+                           film->filename().c_str(), film->error().c_str());
+            }
+          });
         auto host = oz::host::MainStage::create(cfg);
         stage.addChild(host);
         host->start();

@@ -3,6 +3,7 @@
 // the headless runner and the tests each plug their own implementations in.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -51,14 +52,19 @@ class AudioDevice {
   virtual void stopMusic() = 0;
 };
 
-// Plays a video file from an address and reports its end; the desktop build has no
-// decoder yet, so its player finds no file and shows nothing.
+class View;
+
+// Plays a video file from an address and reports its end (on the game thread). Playing
+// the same address again from its completion goes on from the start without a seam.
 class VideoPlayer {
  public:
   virtual ~VideoPlayer() = default;
   // false when the file cannot be played.
   virtual bool play(const std::string& address, std::function<void()> onComplete) = 0;
   virtual void stop() = 0;
+  // The view showing the video's picture, for the caller to place where the video
+  // belongs; null when the player shows none. It has no picture until a frame is ready.
+  virtual std::shared_ptr<View> picture() { return nullptr; }
 };
 
 }  // namespace oz

@@ -218,6 +218,9 @@ const char* const kOverlayButtons[] = {"bt_pass", "bt_reload", "bt_back"};
 
 class WinLook : public ArtLook {
  public:
+  static constexpr int kResultFrame = 30;
+  // From the cup's corner to the left half of the panel (the points take the right).
+  static constexpr double kCupToCentreX = -323, kCupToCentreY = 84;
   void init() {
     loadArt("winOverlay");
     setTotalFrames(kWinFrames);
@@ -226,25 +229,30 @@ class WinLook : public ArtLook {
   }
   void onFrame(int f) override {
     pose("rayons", 0, 0, 0.6 + 0.4 * ease("easeOutCubic", span(f, 1, 12)),
-         0.6 + 0.4 * ease("easeOutCubic", span(f, 1, 12)), f * 1.5, span(f, 1, 8));
-    // The panel swoops in from above.
-    double t = ease("easeOutBack", span(f, 1, 14));
-    double dy = -320 * (1 - ease("easeOutCubic", span(f, 1, 14)));
-    double rot = -12 * (1 - t);
-    for (const char* p : {"fond", "ruban"}) pose(p, 0, dy, t, t, rot, f > 1 ? 1 : 0);
+         0.6 + 0.4 * ease("easeOutCubic", span(f, 1, 12)), f * 1.5,
+         0.35 + 0.65 * span(f, 1, 8));
+    // The panel swoops in from above and is never empty: the ribbon reads "Bravo" and
+    // its stars pop at once, and the cup shines in the middle until the result comes.
+    double t = ease("easeOutBack", span(f, 1, 8));
+    double dy = -80 * (1 - ease("easeOutCubic", span(f, 1, 8)));
+    double rot = -8 * (1 - t);
+    double in = 0.6 + 0.4 * t;
+    for (const char* p : {"fond", "ruban"}) pose(p, 0, dy, in, in, rot, 1);
+    double word = 0.5 + 0.5 * ease("easeOutBack", span(f, 1, 8));
+    pose("ruban.bravo", 0, 0, word, word, 0, word);
     for (int i = 1; i <= 3; ++i) {
-      int at = 8 + 3 * i;
-      double s = ease("easeOutBack", span(f, at, at + 6));
+      int at = i;
+      double s = 0.35 + 0.65 * ease("easeOutBack", span(f, at, at + 6));
       double tw = f > at + 6 ? 0.08 * std::sin((f - at) * 0.45 + i) : 0;
-      pose(numbered("ruban.e", i), 0, 0, s * (1 + tw), s * (1 + tw), 10 * std::sin(f * 0.2 + i), s);
+      pose(numbered("ruban.e", i), 0, 0, s * (1 + tw), s * (1 + tw), 10 * std::sin(f * 0.2 + i), 1);
     }
     // The result (or the training caption) is readable from frame 30; the host chooses
     // which one shows there, so before 30 both stay hidden.
-    if (f < 30) {
+    if (f < kResultFrame) {
       show("result", false);
       show("txt_train", false);
     } else {
-      double s = 1 + 0.25 * (1 - ease("easeOutBack", span(f, 30, 36)));
+      double s = 1 + 0.25 * (1 - ease("easeOutBack", span(f, kResultFrame, kResultFrame + 6)));
       for (const char* p : {"result", "txt_train"}) {
         View* v = part(p);
         bool shown = v && v->visible;
@@ -252,13 +260,18 @@ class WinLook : public ArtLook {
         if (v) v->visible = shown;
       }
     }
-    // The cup swoops in from the top right, then bobs; its stars twinkle.
+    // The cup: big in the panel from the first frame, then it hops to its corner, where
+    // it stays from frame 30 if the host keeps it (a new or equalled best); it bobs and
+    // its stars twinkle.
     if (View* cup = part("coupe")) {
       bool shown = cup->visible;
-      double c = ease("easeOutBack", span(f, 5, 20));
-      double bob = f > 20 ? 4 * std::sin((f - 20) * 0.3) : 0;
-      pose("coupe", 240 * (1 - c), -260 * (1 - c) + bob, c, c, 40 * (1 - c), f >= 5 ? 1 : 0);
-      if (f >= 30) cup->visible = shown;  // the host decides from frame 30
+      double c = ease("easeOutBack", span(f, 1, 7));
+      double hop = ease("easeInOutCubic", span(f, kResultFrame - 6, kResultFrame));
+      double bob = 4 * std::sin(f * 0.3);
+      double k = (0.55 + 0.45 * c) * (1 - hop) + hop;
+      pose("coupe", kCupToCentreX * (1 - hop), kCupToCentreY * (1 - hop) + bob, k, k,
+           -10 * (1 - hop), 1);
+      if (f >= kResultFrame) cup->visible = shown;  // the host decides from frame 30
       for (int i = 1; i <= 3; ++i) {
         double tw = 0.55 + 0.45 * std::fabs(std::sin(f * 0.35 + i * 1.7));
         pose(numbered("coupe.s", i), 0, 0, tw, tw, f * 5.0 * (i % 2 ? 1 : -1), 1);

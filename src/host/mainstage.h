@@ -42,6 +42,7 @@ struct HostConfig {
   HttpClient* http = nullptr;    // null: every request fails as a network error
   AudioDevice* audio = nullptr;  // null: silent
   VideoPlayer* video = nullptr;  // null: no video can be played
+  std::string language;          // the language to start in ("": "fr")
   KeyValueStore* store = nullptr;  // the local save's record; null: kept in memory only
   SecretStore* secrets = nullptr;  // the remembered password; null: not remembered
 };

@@ -67,10 +67,14 @@ void InstructionPanel::enterPanel() {
   }
 }
 
+// This build has no advert network: the second state shows the level being played.
 void InstructionPanel::enterPub(View& pub) {
   if (!game() || !st_) return;
   pub.stop();
-  if (st_->OS == "WEB" && st_->random() < 0.8) pub.gotoAndStop(2);
+  if (st_->OS == "WEB" && st_->random() < 0.8) {
+    pub.gotoAndStop(2);
+    setText(pub.getChildByName("lvl"), std::to_string(training() ? st_->levelTrain : st_->level));
+  }
 }
 
 void InstructionPanel::enterHelp(View& help) {
@@ -95,13 +99,14 @@ void InstructionPanel::enterHelp(View& help) {
 }
 
 // Whenever the video completes it is played again from its start. The help bubble owns
-// the loop; the loop holds the bubble and itself only weakly.
-void InstructionPanel::playVideo(View& help) {
+// the loop; the loop holds the bubble and itself only weakly. The player's picture goes
+// into the holder `help`; it is drawn at the size of the screen around it (kVideoWidth).
+void InstructionPanel::playVideo(View& bubble) {
   VideoPlayer* video = st_->config().video;
   if (!video) return;
   std::string address = st_->URLLoadObj + "videos/ozzel_tuto_" + std::to_string(st_->GameTyp) +
                         kVideoExtension;
-  std::weak_ptr<View> again = help.weak_from_this();
+  std::weak_ptr<View> again = bubble.weak_from_this();
   auto loop = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> weakLoop = loop;
   *loop = [video, address, again, weakLoop] {
@@ -109,9 +114,22 @@ void InstructionPanel::playVideo(View& help) {
     auto self = weakLoop.lock();
     if (panel && self && panel->onStage()) video->play(address, *self);
   };
-  help.values["videoLoop"] = loop;
-  video->play(address, *loop);
-  help.addListener(EventType::RemovedFromStage, "video.leave", [video](Event&) { video->stop(); });
+  bubble.values["videoLoop"] = loop;
+  if (!video->play(address, *loop)) return;
+  ViewPtr holder = bubble.getChildByName("help");
+  ViewPtr picture = video->picture();
+  if (holder && picture) {
+    picture->x = picture->y = 0;
+    holder->addChild(picture);
+  }
+  std::weak_ptr<View> weakHolder = holder;
+  std::weak_ptr<View> weakPicture = picture;
+  // The picture may already show in the next panel: only this panel's video is stopped.
+  bubble.addListener(EventType::RemovedFromStage, "video.leave", [video, weakHolder,
+                                                                   weakPicture](Event&) {
+    auto pic = weakPicture.lock();
+    if (!pic || !weakHolder.lock() || pic->parent() == weakHolder.lock().get()) video->stop();
+  });
 }
 
 // ---- The result overlays ----
@@ -149,10 +167,72 @@ void WinOverlay::start(MicroGame& game, const ViewPtr& overlay) {
   MainStage* st = game._Stage;
   // Frame 1 (already entered when the state was built).
   if (auto curtains = game.getChildByName("rideaux")) curtains->gotoAndPlay("close");
+  raw->gatherPoints(game);
   overlay->setFrameHook(kSoundFrame, [st] { st->playSfx("sfx_win"); });
-  overlay->setFrameHook(kResultFrame, [raw] { raw->showResult(); });
+  // The points give the panel's middle back just before the result comes.
+  overlay->setFrameHook(kResultFrame - 5, [raw] { raw->releasePoints(); });
+  overlay->setFrameHook(kResultFrame, [raw] {
+    raw->releasePoints();
+    raw->showResult();
+  });
   overlay->setFrameHook(kLastFrame, [raw] { raw->countWin(); });
   overlay->play();
+}
+
+// A points label still floating when the overlay comes (creatPoints: five fields "pts"
+// to "pts5") flies into the panel and stays there until the result.
+namespace {
+bool isPointsLabel(const View& v) {
+  return v.getChildByName("pts") && v.getChildByName("pts5");
+}
+void findPointsLabels(const View& v, const View& skip, std::vector<ViewPtr>& out) {
+  for (const ViewPtr& c : v.children()) {
+    if (c.get() == &skip) continue;
+    if (isPointsLabel(*c))
+      out.push_back(c);
+    else
+      findPointsLabels(*c, skip, out);
+  }
+}
+}  // namespace
+
+void WinOverlay::gatherPoints(MicroGame& game) {
+  std::vector<ViewPtr> labels;
+  findPointsLabels(game, view_, labels);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const ViewPtr& label = labels[i];
+    Point at = view_.globalToLocal(label->localToGlobal({0, 0}));
+    label->removeFromParent();
+    st_->stage().tweens().remove(label.get());
+    label->x = at.x;
+    label->y = at.y;
+    label->mouseEnabled = label->mouseChildren = false;
+    view_.addChild(label);
+    TweenParams p;
+    p.props = {{"x", kPanelX}, {"y", kPanelY + 56.0 * double(i)}, {"scaleX", 1.5}, {"scaleY", 1.5}};
+    p.time = 0.4;
+    p.transition = "easeOutBack";
+    st_->AddTween(label, std::move(p));
+    points_.push_back(label);
+  }
+}
+
+// The result takes the panel's middle over: the points that flew in fade out.
+void WinOverlay::releasePoints() {
+  for (auto& weak : points_) {
+    ViewPtr label = weak.lock();
+    if (!label) continue;
+    TweenParams p;
+    p.props = {{"alpha", 0.0}, {"y", label->y - 40}};
+    p.time = 0.15;
+    p.transition = "easeInCubic";
+    std::weak_ptr<View> w = label;
+    p.onComplete = [w] {
+      if (auto l = w.lock()) l->removeFromParent();
+    };
+    st_->AddTween(label, std::move(p));
+  }
+  points_.clear();
 }
 
 // The points and, in a run, the stored best with the cup for a new or equalled best.

@@ -4,10 +4,15 @@
 // its hooks can never outlive it; the micro-game is held weakly.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/view.h"
 
 namespace oz::host {
+
+// The tutorial video's picture in the help panel, in stage units (the stage, 3:2, drawn
+// small; scripts/art/host/overlays.py draws the screen around it at this size).
+inline constexpr int kVideoWidth = 330, kVideoHeight = 220;
 
 class MainStage;
 class MicroGame;
@@ -65,10 +70,15 @@ class WinOverlay : public ResultOverlay {
   WinOverlay(MicroGame& game, View& overlay) : ResultOverlay(game, overlay) {}
   // Runs the overlay over the micro-game that has just entered "ok".
   static void start(MicroGame& game, const ViewPtr& overlay);
+  // Where the points settle: the right half of the panel (the cup shines in the left).
+  static constexpr double kPanelX = 575, kPanelY = 300;
 
  private:
+  void gatherPoints(MicroGame& game);
+  void releasePoints();
   void showResult();
   void countWin();
+  std::vector<std::weak_ptr<View>> points_;
 };
 
 class LoseOverlay : public ResultOverlay {

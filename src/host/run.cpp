@@ -20,6 +20,7 @@ void MainStage::launchInits() {
   if (config_.noTutorial) dispTuto = false;
   musicSetVolume();
   sfxSetVolume();
+  if (!config_.language.empty()) Player.language = config_.language;
   if (config_.trainGame > 0) {
     startTraining(config_.trainGame, config_.trainLevel);
     return;

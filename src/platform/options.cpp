@@ -127,7 +127,8 @@ const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--ve
                                                    "--showcase"};
 const std::set<std::string, std::less<>> kValued = {
     "--frames",        "--seed",   "--replay",   "--record",   "--events", "--screenshot",
-    "--screenshot-at", "--server", "--data-dir", "--platform", "--train",  "--autoplay-account"};
+    "--screenshot-at", "--server", "--data-dir", "--platform", "--train",  "--autoplay-account",
+    "--language",      "--film"};
 
 }  // namespace
 
@@ -217,6 +218,18 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         return fail("--train: '" + v +
                     "' is not N[:L] with game N from 1 to 50 and level L from 1 to 99");
       o.train = t;
+    } else if (name == "--language") {
+      if (v != "fr" && v != "en" && v != "es" && v != "cn")
+        return fail("--language: '" + v + "' is not fr, en, es or cn");
+      o.language = v;
+    } else if (name == "--film") {
+      size_t colon = v.find(':');
+      int64_t from = 0;
+      if (colon == std::string::npos || !parseWhole(v.substr(0, colon), from) || from < 0 ||
+          colon + 1 >= v.size())
+        return fail("--film: '" + v + "' is not T:FILE (from tick T on, into FILE or -)");
+      o.filmFrom = from;
+      o.filmFile = v.substr(colon + 1);
     }
   }
 
@@ -266,6 +279,9 @@ std::string usageText() {
          "  --autoplay-account NAME:PASSWORD\n"
          "                         the autoplay signs in with that account (made on first\n"
          "                         use) instead of playing offline\n"
+         "  --language fr|en|es|cn the language to play in (with --train)\n"
+         "  --film T:FILE          from tick T on, write every tick drawn at the help\n"
+         "                         panel's video size as raw BGRA frames into FILE (-: stdout)\n"
          "  --help                 show this help\n"
          "  --version              show the version\n"
          "\n"
@@ -288,10 +304,9 @@ struct FileOption {
   bool output;
 };
 constexpr FileOption kFileOptions[] = {
-    {"--replay", &Options::replayFile, false},
-    {"--record", &Options::recordFile, true},
-    {"--events", &Options::eventsFile, true},
-    {"--screenshot", &Options::screenshotFile, true},
+    {"--replay", &Options::replayFile, false}, {"--record", &Options::recordFile, true},
+    {"--events", &Options::eventsFile, true},  {"--screenshot", &Options::screenshotFile, true},
+    {"--film", &Options::filmFile, true},
 };
 
 }  // namespace

@@ -32,6 +32,9 @@ struct Options {
   std::optional<double> autoplay;  // --autoplay[=SKILL]: the game plays itself (0..1)
   // --autoplay-account NAME:PASSWORD: the autoplay signs in with it.
   std::optional<std::pair<std::string, std::string>> autoplayAccount;
+  std::string language;             // --language: "fr", "en", "es" or "cn" (empty: "fr")
+  std::optional<int64_t> filmFrom;  // --film T:FILE: every tick from T on, drawn small...
+  std::string filmFile;             // ... into FILE as raw frames ("-": standard output)
 };
 
 struct ParseResult {

@@ -151,6 +151,33 @@ TEST_F(Looks, WinResultWaitsForFrame30AndThenKeepsTheHostsChoice) {
   EXPECT_TRUE(win->find("txt_train")->visible);
 }
 
+// Before the result comes at frame 30 the panel already holds the cup, and the ribbon
+// shows its word and stars: from frame 2, reached by playing as well as by a goto.
+TEST_F(Looks, WinOverlayIsNeverEmptyBeforeItsResult) {
+  ViewPtr win = make("winOverlay");
+  ASSERT_TRUE(win);
+  auto inside = [](const Rect& part, const Rect& panel) {
+    double cx = part.x + part.width / 2, cy = part.y + part.height / 2;
+    return cx > panel.x && cx < panel.right() && cy > panel.y && cy < panel.bottom();
+  };
+  for (int f : {2, 15, 23, 29}) {
+    SCOPED_TRACE(f);
+    win->gotoAndStop(f);
+    Rect panel = win->find("fond")->getBounds(stage.get());
+    EXPECT_GT(panel.width, 300);  // swooped in far enough to read
+    for (const char* p : {"ruban", "ruban.bravo", "ruban.e2", "coupe"}) {
+      View* v = win->find(p).get();
+      ASSERT_TRUE(v) << p;
+      EXPECT_TRUE(v->visible && v->alpha > 0.5 && v->scaleX > 0.3) << p;
+    }
+    // It shines in the panel, then hops to its corner for frame 30.
+    if (f < 24) {
+      EXPECT_TRUE(inside(win->find("coupe")->getBounds(stage.get()), panel));
+    }
+    EXPECT_GT(win->find("ruban.bravo")->getBounds(stage.get()).width, 40);
+  }
+}
+
 TEST_F(Looks, ProgressFillGrowsOnePercentPerState) {
   ViewPtr gauge = make("progress");
   ASSERT_TRUE(gauge);

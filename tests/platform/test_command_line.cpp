@@ -170,3 +170,22 @@ TEST(CommandLine, DataDirIsMadeWhenMissing) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(fs::is_directory(dir.file("made/here")));
 }
+
+// The film holds one whole frame a tick from the tick asked for, of the stage drawn small:
+// its size says how many frames, and they are not empty.
+TEST(CommandLine, FilmWritesEveryTickFromItsStart) {
+  oz::testsupport::TempDir dir("oz-command-line");
+  Outcome r = runGame(dir.path(), {"--headless", "--train", "1:1", "--autoplay", "--frames", "90",
+                                   "--film", "80:film.raw"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  std::string film = slurp(dir.file("film.raw"));
+  const size_t frame = 330 * 220 * 4;
+  ASSERT_EQ(film.size() % frame, 0u);
+  EXPECT_EQ(film.size() / frame, 10u);
+  size_t lit = 0;
+  for (size_t i = 0; i < frame; i += 4) lit += film[i] != 0 || film[i + 1] != 0 || film[i + 2] != 0;
+  EXPECT_GT(lit, frame / 4 / 2);  // most of the picture is drawn
+  Outcome bad = runGame(dir.path(), {"--headless", "--frames", "5", "--film", "0:no/such/dir/f.raw"});
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("--film: cannot write 'no/such/dir/f.raw'"), std::string::npos) << bad.err;
+}

@@ -54,6 +54,11 @@ TEST(Options, GoodCommandLines) {
        }},
       {"--platform and", [](const Options& o) { return o.platform == "AND"; }},
       {"--platform IOS", [](const Options& o) { return o.platform == "IOS"; }},
+      {"--language cn", [](const Options& o) { return o.language == "cn"; }},
+      {"--film 120:-",
+       [](const Options& o) { return o.filmFrom == 120 && o.filmFile == "-"; }},
+      {"--film 0:/tmp/a:b.raw",
+       [](const Options& o) { return o.filmFrom == 0 && o.filmFile == "/tmp/a:b.raw"; }},
       {"--train 7",
        [](const Options& o) {
          return o.train == TrainStart{7, 1};
@@ -110,6 +115,10 @@ TEST(Options, MistakesGiveOneLineNamingTheOption) {
       {"--headless=yes --frames 1", "--headless takes no value"},
       {"--seed 1 --seed 2", "--seed is given twice"},
       {"--platform PC", "--platform"},
+      {"--language de", "--language: 'de' is not fr, en, es or cn"},
+      {"--film out.raw", "--film: 'out.raw' is not T:FILE"},
+      {"--film -3:out.raw", "--film"},
+      {"--film 10:", "--film"},
       {"--server ftp://x.org", "--server"},
       {"--server https://", "--server"},
       {"--server https:///path", "--server"},

@@ -3,6 +3,7 @@
 import math, random
 from common import *
 from shapes import *
+from host.ui import caption, caption_doc, CAPTIONS
 
 
 # ---------------------------------------------------------------- ready
@@ -119,6 +120,11 @@ def rideaux():
 
 
 # ---------------------------------------------------------------- gametext (instruction panel)
+# The tutorial video's picture, in stage units: the stage (3:2) drawn small
+# (scripts/gen-videos films at this size).
+VIDEO_W, VIDEO_H = 330, 220
+
+
 @artwork
 def gametext():
     d = Defs()
@@ -148,43 +154,45 @@ def gametext():
     hb += path(bubble_path, fill=WHITE)
     hb += rect(x0 + 16, y0 + H - 34, W - 32, 20, rx=10, fill="#dfeef6", opacity=0.8)
     hb += path(bubble_path, stroke=NAVY, sw=4.5)
-    # the instruction line: shadow copy (t1) and face (t2), one state per language
-    # (the field is named by id in t2 and, as the name repeats, by data-name in t1)
-    def line(name, fill, dx, dy, sw, by_id):
+    # the instruction line: navy on the white bubble (about 13:1), over a soft sky-blue
+    # copy (t1) that gives it depth; one state per language. The field is named by id in t2
+    # and, as the name repeats, by data-name in t1.
+    def line(name, fill, dx, dy, by_id):
         states = ""
         for lang in ("fr", "en", "es", "cn"):
             states += g("", data_state=lang)
-        states += text(dx, y0 + 78 + dy, "", 44, fill=fill, stroke=NAVY, sw=sw, width=W - 50,
+        states += text(dx, y0 + 78 + dy, "", 44, fill=fill, width=W - 50,
                        height=120, multiline=True, **({"id": "txt"} if by_id else {"name": "txt"}))
         return g(states, id=name)
-    hb += line("t1", NAVY, 3, 4, 10, False)
-    hb += line("t2", WHITE, 0, 0, 10, True)
-    # TV frame around the video holder
-    vw, vh = 330, 210
-    vx, vy = -vw / 2, y0 + 196
+    hb += line("t1", "#bfe7f5", 2, 3, False)
+    hb += line("t2", NAVY, 0, 0, True)
+    # TV frame around the video holder; the video is drawn at the holder's size
+    vw, vh = VIDEO_W, VIDEO_H
+    vx, vy = -vw / 2, y0 + 190
     tv = ""
     tv += rect(vx - 18 + 5, vy - 18 + 7, vw + 36, vh + 36, rx=26, fill=NAVY, opacity=0.25)
     tv += rect(vx - 18, vy - 18, vw + 36, vh + 36, rx=26, fill=d.linear("g_tv", lighten(VIOLET, 0.2), VIOLET))
     tv += rect(vx - 10, vy - 14, vw + 20, 10, rx=5, fill=WHITE, opacity=0.3)
     tv += rect(vx - 18, vy - 18, vw + 36, vh + 36, rx=26, stroke=NAVY, sw=4)
-    tv += rect(vx, vy, vw, vh, rx=12, fill=d.linear("g_screen", "#2a9fc9", "#0b4f7c"))
-    # a calm picture on the empty screen: bubbles and a play sign
+    # the screen without a picture: calm water and a few bubbles (the video covers it)
+    tv += rect(vx, vy, vw, vh, rx=6, fill=d.linear("g_screen", "#2a9fc9", "#0b4f7c"))
     tv += path("M%s %s l120 0 l-40 %s Z" % (f(vx + 30), f(vy), f(vh)), fill=WHITE, opacity=0.08)
-    for (x, y, r) in [(vx + 60, vy + 160, 14), (vx + 90, vy + 110, 8), (vx + 270, vy + 60, 11), (vx + 250, vy + 170, 6)]:
+    for (x, y, r) in [(vx + 60, vy + 170, 14), (vx + 90, vy + 116, 8), (vx + 270, vy + 64, 11),
+                      (vx + 250, vy + 180, 6), (vx + 165, vy + 110, 18)]:
         tv += bubble(x, y, r, 1.2)
-    tv += circle(0, vy + vh / 2, 38, fill=WHITE, opacity=0.25, stroke=WHITE, sw=4, stroke_opacity=0.6)
-    tv += path(poly([(-12, vy + vh / 2 - 20), (22, vy + vh / 2), (-12, vy + vh / 2 + 20)]), fill=WHITE, opacity=0.7)
-    tv += rect(vx, vy, vw, vh, rx=12, stroke=NAVY, sw=3)
     hb += tv
     hb += '<g id="help" transform="translate(%s %s)"/>\n' % (f(vx), f(vy))
+    hb += g(rect(vx, vy, vw, vh, rx=6, stroke=NAVY, sw=3), id="rim")
     body += g(hb, id="bulle_help", transform="translate(%d %d)" % (bx, by))
-    # advert slot
+    # the slot `pub`: bubbles, or (second state) the level being played, on a badge
     pub1 = bubble(-40, 0, 10, 1.3) + bubble(-12, -14, 6, 1.3) + bubble(10, 4, 8, 1.3)
     sign = ""
-    sign += rect(-48, -26 + 4, 96, 52, rx=14, fill=NAVY, opacity=0.25)
-    sign += rect(-48, -26, 96, 52, rx=14, fill=YELLOW, stroke=NAVY, sw=3.5)
-    sign += rect(-40, -21, 60, 8, rx=4, fill=WHITE, opacity=0.45)
-    sign += text(0, 11, "AD", 30, fill=NAVY)
+    sign += rect(-84, -30 + 5, 168, 60, rx=30, fill=NAVY, opacity=0.25)
+    sign += rect(-84, -30, 168, 60, rx=30, fill="#e7f6fb", stroke=NAVY, sw=3.5)
+    sign += rect(-64, -24, 110, 8, rx=4, fill=WHITE, opacity=0.8)
+    sign += path(rounded_star_path(-50, 1, 27, 14), fill=YELLOW, stroke=NAVY, sw=3)
+    sign += text(-50, 11, "", 28, fill=NAVY, id="lvl", width=44)
+    sign += caption("level", 24, 0, scale=0.55)
     body += g(g(pub1, data_state="1") + g(sign, data_state="2"), id="pub", transform="translate(600 560)")
     body += button("bt_pass", 850, 548, 58, "green", "arrow", d, icon_scale=0.5)
     lib_doc("gametext", (0, 0, 960, 640), body, d)
@@ -230,9 +238,11 @@ def ribbon(d, W=380):
     out += path("M%s -22 Q0 -44 %s -22 L%s 22 Q0 0 %s 22 Z" % (f(-W / 2), f(W / 2), f(W / 2), f(-W / 2)),
                 fill=CORAL, stroke=NAVY, sw=4)
     out += path("M%s -16 Q0 -36 %s -16" % (f(-W / 2 + 14), f(W / 2 - 14)), stroke=WHITE, sw=4, opacity=0.45)
-    for i, x in enumerate((-70, 0, 70)):
+    out += caption("bravo", 0, 1, id="bravo")
+    # three stars ride on the ribbon's arch
+    for i, x in enumerate((-120, 0, 120)):
         s = 30 if x == 0 else 24
-        y = -24 if x == 0 else -18
+        y = -52 if x == 0 else -40
         out += g(path(rounded_star_path(0, 0, s, s * 0.48), fill=YELLOW, stroke=NAVY, sw=3.5) +
                  circle(-s * 0.25, -s * 0.25, s * 0.12, fill=WHITE, opacity=0.7),
                  id="e%d" % (i + 1), transform="translate(%d %d)" % (x, y))
@@ -291,13 +301,13 @@ def winOverlay():
     # result: points won and the best of this micro-game
     res = ""
     res += path(rounded_star_path(-150, -22, 26, 12), fill=YELLOW, stroke=NAVY, sw=3.5)
-    res += text(-150, 28, "SCORE", 15, fill=NAVY)
+    res += caption("score", -150, 18, scale=0.5, id="lbl_sc")
     res += text(30, 6, "", 64, fill=YELLOW, stroke=NAVY, sw=11, id="sc", width=300)
     res += rect(-185, 44, 370, 52, rx=26, fill="#e7f6fb", stroke=NAVY, sw=3)
     mini = path("M-11 -10 L11 -10 C11 4 6 9 0 9 C-6 9 -11 4 -11 -10 Z", fill="#ffc93c", stroke=NAVY, sw=2.5)
     mini += rect(-8, 9, 16, 6, rx=2, fill="#ffc93c", stroke=NAVY, sw=2)
     res += g(mini, transform="translate(-150 68)")
-    res += text(-105, 76, "BEST", 17, fill=NAVY)
+    res += caption("best", -100, 70, scale=0.55, id="lbl_rc")
     res += text(60, 81, "", 34, fill=VIOLET, id="rc", width=200)
     body += g(res, id="result", transform="translate(%d %d)" % (cx, cy))
     # training caption
@@ -308,8 +318,7 @@ def winOverlay():
     tr += shaded_ball(0, -40, 34, "#4fd1e8", d, "g_watch", sw=3.5)
     tr += circle(0, -40, 24, fill=WHITE, stroke=NAVY, sw=2.5)
     tr += path("M0 -40 L0 -58 M0 -40 L12 -34", stroke=NAVY, sw=4)
-    tr += text(3, 54, "Training", 46, fill=NAVY, stroke=NAVY, sw=10)
-    tr += text(0, 50, "Training", 46, fill="#4fd1e8", stroke=NAVY, sw=8)
+    tr += caption("win_training", 0, 36, id="caption")
     body += g(tr, id="txt_train", transform="translate(%d %d)" % (cx, cy))
     body += g(ribbon(d), id="ruban", transform="translate(%d %d)" % (cx, cy - H / 2 - 6))
     body += g(cup(d), id="coupe", transform="translate(%d %d) rotate(10)" % (cx + 228, cy - 70))
@@ -318,6 +327,20 @@ def winOverlay():
     body += g(confetti_group("c", spots), id="confettis")
     body += overlay_buttons(d)
     lib_doc("winOverlay", (0, 0, 960, 640), body, d, frames=50)
+
+
+# The overlays' words, one state per language like every caption.
+CAPTIONS["win_training"] = CAPTIONS["training"]
+CAPTIONS["oops"] = {"fr": "Raté !", "en": "Oops!", "es": "¡Uy!", "cn": "哎呀！"}
+CAPTIONS["oops_shadow"] = CAPTIONS["oops"]
+
+
+@artwork
+def win_captions():
+    caption_doc("bravo", 30, WHITE, NAVY, 8, 260)
+    caption_doc("win_training", 44, "#4fd1e8", NAVY, 8, 400)
+    caption_doc("oops", 66, CORAL, NAVY, 10, 250)
+    caption_doc("oops_shadow", 66, NAVY, NAVY, 12, 250)
 
 
 @artwork
@@ -358,8 +381,8 @@ def loseOverlay():
     W, H = 440, 240
     pn = panel(-W / 2, -H / 2, W, H)
     pn += g(mascot(d, "sad"), transform="translate(-120 20) scale(0.62)")
-    pn += text(74, 10, "Oops!", 80, fill=NAVY, stroke=NAVY, sw=12)
-    pn += text(70, 5, "Oops!", 80, fill=CORAL, stroke=NAVY, sw=10)
+    pn += caption("oops_shadow", 74, -14, id="oops_shadow")
+    pn += caption("oops", 70, -19, id="oops")
     # the popped bubble's drops on the panel
     pn += circle(150, 60, 9, fill="#7fd6ef", stroke=NAVY, sw=2.5)
     pn += circle(176, 44, 6, fill="#7fd6ef", stroke=NAVY, sw=2)

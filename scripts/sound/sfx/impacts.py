@@ -48,15 +48,20 @@ def dumb(rng):
 
 
 @sound('pop', seed=1008, peak_db=-1.0,
-       what='a balloon burst: a sharp crack with a small thump',
+       what='a balloon burst: a sharp bang of broadband noise, a rubbery thump, a short tail',
        where='3 balloon pump, 17 rising balloons, 20 pump balloons, 29 balloons on the spike')
 def pop(rng):
-    x = silence(0.22)
-    n = ns(0.22)
-    place(x, noise_burst(rng, 0.12, 0.018, 800, 'hp'))
-    fr = fit(curve([(0, 180), (0.03, 90)], log=True), n)
-    place(x, times(sine(fr), expdecay(n, 0.035), attack(n, 0.001)), 0.0, 0.6)
-    place(x, blip(900, 2200, 0.015, 0.025, 0.1), 0.002, 0.35)
+    x = silence(0.25)
+    n = ns(0.25)
+    # the bang: a few milliseconds of bright noise, its edge as sharp as a sample
+    bang = times(white(ns(0.03), rng), expdecay(ns(0.03), 0.0045))
+    place(x, hp1(bang, 400))
+    # the rubber snapping back: a low thump falling in pitch, no tone left after it
+    fr = fit(curve([(0, 160), (0.04, 70)], log=True), n)
+    place(x, times(sine(fr), expdecay(n, 0.022), attack(n, 0.0008)), 0.0, 0.55)
+    # the air rushing out: a short, darkening noise tail
+    tail = svf(white(n, rng), fit(curve([(0, 5000), (0.2, 900)], log=True), n), 0.8, 'lp')
+    place(x, times(tail, attack(n, 0.002), expdecay(n, 0.035)), 0.002, 0.35)
     return x
 
 

@@ -23,26 +23,26 @@ def brass(f, dur, bright=1.0, vib=0.0, detune=0.004):
 
 
 @sound('bubble_bt', seed=1000, peak_db=-2.0,
-       what='a round bubble pop with a tiny second bubble',
+       what='a wet bubble "bloop" rising through water, with a tiny second bubble',
        where='release on every button; picking a micro-game in the training menu')
 def bubble_bt(rng):
-    x = silence(0.2)
-    place(x, blip(380, 1180, 0.04, 0.045, 0.17))
-    place(x, blip(760, 1900, 0.025, 0.025, 0.09), 0.035, 0.35)
-    place(x, lp1(white(ns(0.004), rng), 3000), 0.0, 0.25)
+    x = silence(0.24)
+    place(x, resonance(rng, 0.2, 320, 1250, 0.05, 9.0, 0.05, click=0.35))
+    place(x, resonance(rng, 0.1, 900, 2100, 0.03, 10.0, 0.025), 0.06, 0.35)
+    # the water moving after it: a soft low swirl of noise
+    n = ns(0.16)
+    place(x, times(svf(white(n, rng), 600, 0.7, 'lp'), attack(n, 0.01), expdecay(n, 0.04)), 0.0, 0.12)
     return x
 
 
 @sound('water_drip', seed=1001, peak_db=-4.0,
-       what='a quick rising water-drop "plink" with a ringing tail',
+       what='a drop falling into water: a tick, a ringing "plink" that rises, a faint echo',
        where='roll-over on every button and on training items')
 def water_drip(rng):
-    n = ns(0.26)
-    fr = fit(curve([(0, 650), (0.016, 1850), (0.26, 2050)], log=True), n)
-    body = times(sine(fr), attack(n, 0.002), expdecay(n, 0.05))
-    ring = svf(body, 1950, 6.0, 'bp')
-    x = [b + 0.6 * r for b, r in zip(body, ring)]
-    place(x, blip(1100, 2500, 0.012, 0.025, 0.1), 0.095, 0.22)
+    x = silence(0.3)
+    place(x, hp1(noise_burst(rng, 0.004, 0.0008), 4000), 0.0, 0.5)
+    place(x, resonance(rng, 0.22, 900, 2300, 0.02, 14.0, 0.045), 0.003)
+    place(x, resonance(rng, 0.12, 1500, 2900, 0.015, 14.0, 0.02), 0.11, 0.25)
     return x
 
 

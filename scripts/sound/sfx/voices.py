@@ -21,10 +21,20 @@ VOWELS = {
 BANDWIDTHS = (80, 110, 170, 260)
 
 
+def rosenberg(p, opening=0.42, closing=0.18):
+    """Air flow through the vocal folds over one period (0..1): a smooth opening, a
+    quicker closing, then shut; its spectrum falls like a voice's, unlike a buzzy saw."""
+    if p < opening:
+        return 0.5 - 0.5 * math.cos(math.pi * p / opening)
+    if p < opening + closing:
+        return math.cos(0.5 * math.pi * (p - opening) / closing)
+    return 0.0
+
+
 def voice(keys, rng, scale=1.12, vib_rate=5.5, vib_depth=0.0, jitter=0.006,
-          shimmer=0.0, tilt=900.0):
+          shimmer=0.0, tilt=900.0, glottal=False):
     """Glottal pulses and breath noise through four cascaded formant
-    resonators. keys: (time, pitch, vowel, voicing level, breath level),
+    resonators (a band-limited saw, or with `glottal` the flow of rosenberg()). keys: (time, pitch, vowel, voicing level, breath level),
     interpolated linearly; the vowel's formants are scaled by `scale` (a
     little above an adult's, for a cartoon voice)."""
     n = ns(keys[-1][0])
@@ -60,14 +70,17 @@ def voice(keys, rng, scale=1.12, vib_rate=5.5, vib_depth=0.0, jitter=0.006,
             ph -= 1.0
             jit = jitter * (2.0 * rng.random() - 1.0)
             amp_p = 1.0 - shimmer * rng.random()
-        v = ph + ph - 1.0
-        if ph < dt:
-            t = ph / dt
-            v -= t + t - t * t - 1.0
-        elif ph > 1.0 - dt:
-            t = (ph - 1.0) / dt
-            v -= t * t + t + t + 1.0
-        g += a_t * (-v * amp_p - g)
+        if glottal:
+            g = rosenberg(ph) * amp_p
+        else:
+            v = ph + ph - 1.0
+            if ph < dt:
+                t = ph / dt
+                v -= t + t - t * t - 1.0
+            elif ph > 1.0 - dt:
+                t = (ph - 1.0) / dt
+                v -= t * t + t + t + 1.0
+            g += a_t * (-v * amp_p - g)
         s = va[i] * g + ba[i] * breath[i]
         for j in range(4):
             y = ca[j] * s + cb[j] * s1[j] + cc[j] * s2[j]
@@ -115,19 +128,25 @@ def rire(rng):
 
 
 @sound('ohyeah', seed=1019, peak_db=-1.0,
-       what='a pleased cartoon voice saying "oh yeah!"',
+       what='a pleased cartoon voice cheering "oh, yeah!": a warm "oh", then "yeah" gliding up and down',
        where='9 shell lands on the creature; 21 and 27 picture uncovered')
 def ohyeah(rng):
-    return voice([(0.00, 190, 'o', 0.0, 0.02),
-                  (0.04, 195, 'o', 1.6, 0.02),
-                  (0.24, 215, 'o', 1.6, 0.02),
-                  (0.30, 225, 'u', 2.5, 0.02),
-                  (0.36, 245, 'i', 4.0, 0.03),
-                  (0.44, 285, 'e', 2.0, 0.03),
-                  (0.62, 330, 'a', 1.0, 0.03),
-                  (0.80, 305, 'a', 0.9, 0.03),
-                  (0.92, 260, 'a', 0.0, 0.0)],
-                 rng, scale=1.1, vib_depth=0.012)
+    keys = [(0.00, 205, 'o', 0.0, 0.05),    # breathy onset
+            (0.05, 210, 'o', 1.0, 0.02),
+            (0.20, 195, 'O', 0.9, 0.02),
+            (0.27, 185, 'u', 0.5, 0.02),
+            (0.31, 200, 'i', 0.25, 0.01),   # the short break between the words
+            (0.36, 250, 'i', 0.9, 0.02),    # "y"
+            (0.43, 320, 'e', 1.0, 0.02),
+            (0.55, 330, 'A', 1.0, 0.03),    # "ea-"
+            (0.72, 290, 'a', 0.85, 0.03),
+            (0.86, 235, 'a', 0.5, 0.04),    # "-ah" falls away
+            (0.95, 220, 'a', 0.0, 0.0)]
+    x = voice(keys, rng, scale=1.12, vib_depth=0.015, jitter=0.01, shimmer=0.08, glottal=True)
+    # a second, slightly higher voice a few ms later makes a cheer rather than one speaker
+    y = voice([(t, p * 1.06, v, a * 0.6, b) for t, p, v, a, b in keys], rng, scale=1.16,
+              vib_depth=0.02, jitter=0.012, shimmer=0.1, glottal=True)
+    return place(x, y, 0.012, 0.5)
 
 
 @sound('ouch', seed=1014, peak_db=-1.0,

@@ -13,13 +13,18 @@ def droplets(x, rng, count, t0, t1, gain):
 
 
 @sound('glups', seed=1005, peak_db=-1.0,
-       what='a wet "gl-up" gulp of two bubbles',
+       what='a wet throaty "gl-up" gulp: a falling gurgle, then a rising bubble',
        where='1 falling-ball catch (shell closes on the ball); 42 and 49 wrong placement')
 def glups(rng):
-    x = silence(0.32)
-    place(x, blip(330, 170, 0.06, 0.05, 0.16))
-    place(x, blip(180, 540, 0.07, 0.06, 0.2), 0.075, 0.9)
-    place(x, noise_burst(rng, 0.12, 0.03, 700), 0.07, 0.25)
+    x = silence(0.36)
+    # "gl": a falling resonance over a throaty, low-passed rush of water
+    place(x, resonance(rng, 0.13, 420, 190, 0.08, 6.0, 0.05, click=0.2))
+    n = ns(0.14)
+    place(x, times(svf(white(n, rng), fit(curve([(0, 900), (0.14, 350)], log=True), n), 1.5, 'lp'),
+                   attack(n, 0.004), expdecay(n, 0.04)), 0.0, 0.5)
+    # "up": the swallowed bubble rises and pops out
+    place(x, resonance(rng, 0.2, 200, 620, 0.07, 8.0, 0.055), 0.09, 0.95)
+    place(x, hp1(noise_burst(rng, 0.005, 0.001), 2000), 0.16, 0.2)
     return x
 
 
