@@ -1,0 +1,74 @@
+#pragma once
+// The engine's drawing interface over a canvas 2D context of the page (oz.js). Path
+// commands are gathered here and handed over in one call before anything that reads
+// the path or changes the transform, so a shape costs a handful of calls into JS.
+#include <vector>
+
+#include "engine/canvas.h"
+#include "engine/render.h"
+
+namespace oz::web {
+
+// Packs a paint for OZ.paint: kind, geometry, matrix, stops.
+void packPaint(const Paint& p, std::vector<double>& out);
+// Appends a path as OZ.replay commands (SVG arcs become cubic curves).
+void packPath(const Path& p, std::vector<double>& out);
+
+class WebCanvas : public Canvas {
+ public:
+  // Draws on canvas `id` of the page, `width` x `height` pixels.
+  WebCanvas(int id, int width, int height);
+  ~WebCanvas() override;
+  WebCanvas(const WebCanvas&) = delete;
+  WebCanvas& operator=(const WebCanvas&) = delete;
+
+  void save() override;
+  void restore() override;
+  void transform(const Matrix& m) override;
+  void setTransform(const Matrix& m) override;
+  Matrix getTransform() const override { return states_.back().m; }
+  void setComposite(Composite op) override;
+
+  void beginPath() override;
+  void moveTo(double x, double y) override;
+  void lineTo(double x, double y) override;
+  void quadTo(double cx, double cy, double x, double y) override;
+  void cubicTo(double c1x, double c1y, double c2x, double c2y, double x, double y) override;
+  void arc(double cx, double cy, double r, double a0, double a1,
+           bool anticlockwise = false) override;
+  void closePath() override;
+  void addPath(const Path& p) override;
+
+  void fill(const Paint& paint, FillRule rule = FillRule::NonZero, double opacity = 1) override;
+  void stroke(const Stroke& s, double opacity = 1) override;
+  void clip(FillRule rule = FillRule::NonZero) override;
+
+  void drawImage(const Raster& picture, double alpha = 1) override;
+  void drawText(const TextField& field) override;
+
+  void beginLayer(const Layer& layer) override;
+  void endLayer() override;
+
+ private:
+  struct State {
+    Matrix m;
+    bool degenerate = false;
+  };
+  struct Open {
+    Layer layer;
+    int canvas;       // the layer's own canvas
+    int parent;       // the canvas drawn on before it
+    size_t depth;     // states_ size at beginLayer
+  };
+  void flush();
+  void applyTransform();
+  bool off() const { return states_.back().degenerate; }
+
+  int id_, width_, height_;
+  int current_;
+  std::vector<State> states_;
+  std::vector<Open> layers_;
+  std::vector<double> path_, paint_;
+};
+
+}  // namespace oz::web
