@@ -363,7 +363,9 @@ int main(int argc, char** argv) {
   host->start();
   if (o.autoplay) {
     auto bot = std::make_shared<oz::autoplay::Autoplay>(*host, *o.autoplay, seed);
-    bot->showFinger(*app->stage);
+    // The finger shows where the bot plays, as in the window; a test run (fast) plays as
+    // the headless runner does, without it.
+    if (!app->fast) bot->showFinger(*app->stage);
     app->session->feed(
         [bot](int64_t tick, std::vector<oz::InputEvent>& out) { bot->step(tick, out); });
   }

@@ -1,0 +1,166 @@
+// The browser build in Debian's chromium, headless, served by ozzel-scores --web-root:
+// the same seed and autoplay give the desktop headless run's event log byte for byte, and
+// the page looks like the desktop's screenshot of the same tick (within a tolerance, as
+// the rasterisers differ).
+//
+// OZ_BUILD_DIR names the desktop build (default build/debug), OZ_WEB_ROOT the page
+// (default build/web), CHROMIUM the browser (default /usr/bin/chromium).
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+
+import { chromium } from 'playwright-core';
+
+const run = promisify(execFile);
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const buildDir = process.env.OZ_BUILD_DIR || path.join(root, 'build/debug');
+const webRoot = process.env.OZ_WEB_ROOT || path.join(root, 'build/web');
+const gameBin = path.join(buildDir, 'src/app/ozzel-fiesta');
+const serverBin = path.join(buildDir, 'server/ozzel-scores');
+const browserBin = process.env.CHROMIUM || '/usr/bin/chromium';
+
+let tmp, server, origin, browser;
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const child = spawn(serverBin, ['--listen', '127.0.0.1:0', '--db', path.join(tmp, 'scores.db'),
+      '--web-root', webRoot, '--threads', '1', '--hash-cost', 'test'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('ozzel-scores did not start: ' + out)), 20000);
+    const seen = (chunk) => {
+      out += chunk;
+      const m = out.match(/listening on (http:\/\/127\.0\.0\.1:\d+)/);
+      if (m) {
+        clearTimeout(timer);
+        resolve([child, m[1]]);
+      }
+    };
+    child.stdout.on('data', seen);
+    child.stderr.on('data', seen);
+    child.on('exit', (code) => reject(new Error(`ozzel-scores exited (${code}): ${out}`)));
+  });
+}
+
+before(async () => {
+  for (const f of [gameBin, serverBin, path.join(webRoot, 'index.html'),
+    path.join(webRoot, 'ozzel-fiesta.wasm')])
+    assert.ok(fs.existsSync(f), `${f} is missing: build the desktop preset and scripts/build web`);
+  tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'oz-web-'));
+  [server, origin] = await startServer();
+  browser = await chromium.launch({ executablePath: browserBin, args: ['--no-sandbox'] });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill('SIGTERM');
+  if (tmp && !process.env.OZ_KEEP) fs.rmSync(tmp, { recursive: true, force: true });
+  else if (tmp) console.log('kept ' + tmp);
+});
+
+// Opens the page with the desktop's options as its query, plays `frames` ticks as fast
+// as the page allows and hands the page over.
+async function playPage(query, frames) {
+  const page = await browser.newPage({ viewport: { width: 960, height: 640 }, deviceScaleFactor: 1 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(`${origin}/?${query}&frames=${frames}&fast=1&offline=1`);
+  await page.waitForFunction((n) => window.OZ && OZ.tick >= n, frames,
+    { timeout: 120000, polling: 100 });
+  // One more animation frame so the canvas shows the last tick.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  assert.deepEqual(errors, [], 'the page threw');
+  return page;
+}
+
+async function desktop(args) {
+  await run(gameBin, ['--headless', ...args], { timeout: 120000, maxBuffer: 64 << 20 });
+}
+
+// The lines that differ first, for a readable failure.
+function firstDifference(a, b) {
+  const la = a.split('\n'), lb = b.split('\n');
+  for (let i = 0; i < Math.max(la.length, lb.length); ++i)
+    if (la[i] !== lb[i]) return `line ${i + 1}:\n  page:    ${la[i]}\n  desktop: ${lb[i]}`;
+  return '';
+}
+
+describe('the same game as the desktop', () => {
+  // Micro-game 1 and 3 at level 1, played by the autoplay from the training card to its
+  // result and beyond.
+  const cases = [
+    { name: 'micro-game 1', train: '1:1', seed: 7, frames: 420 },
+    { name: 'micro-game 3', train: '3:1', seed: 11, frames: 420 },
+  ];
+  for (const c of cases) {
+    test(`${c.name}: the event log equals the desktop's`, async () => {
+      const page = await playPage(`seed=${c.seed}&train=${c.train}&autoplay=1&events=1`, c.frames);
+      const got = await page.evaluate(() => OZ.events());
+      await page.close();
+      const file = path.join(tmp, `events-${c.train.replace(':', '-')}.jsonl`);
+      await desktop(['--seed', String(c.seed), '--train', c.train, '--autoplay',
+        '--frames', String(c.frames), '--events', file]);
+      const want = fs.readFileSync(file, 'utf8');
+      assert.ok(want.includes('"ev":"game-start"'), 'the desktop run started no micro-game');
+      assert.ok(want.includes('"ev":"result"'), 'the run is too short to reach a result');
+      console.log(`${c.name}: ${want.split('\n').length - 1} lines alike`);
+      assert.ok(got === want, 'the logs differ at ' + firstDifference(got, want));
+    });
+  }
+});
+
+describe('the page looks like the desktop', () => {
+  // Mean difference of all channels, 0..1, of two PNGs of the same size, decoded by the
+  // browser itself.
+  async function meanDifference(page, pngA, pngB) {
+    return page.evaluate(async ([a, b]) => {
+      const load = (data) => new Promise((resolve, reject) => {
+        const img = new Image();
+        img.onload = () => resolve(img);
+        img.onerror = reject;
+        img.src = 'data:image/png;base64,' + data;
+      });
+      const pixels = (img) => {
+        const c = document.createElement('canvas');
+        c.width = img.width;
+        c.height = img.height;
+        const ctx = c.getContext('2d');
+        ctx.drawImage(img, 0, 0);
+        return ctx.getImageData(0, 0, img.width, img.height).data;
+      };
+      const [ia, ib] = [await load(a), await load(b)];
+      if (ia.width !== ib.width || ia.height !== ib.height) return 1;
+      const pa = pixels(ia), pb = pixels(ib);
+      let sum = 0;
+      for (let i = 0; i < pa.length; i += 4)
+        sum += Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
+      return sum / (pa.length / 4 * 3 * 255);
+    }, [pngA.toString('base64'), pngB.toString('base64')]);
+  }
+
+  const shots = [
+    { name: 'the loading screen', query: 'seed=1', args: ['--seed', '1'], frames: 45 },
+    { name: "micro-game 3's play", query: 'seed=11&train=3:1&autoplay=1',
+      args: ['--seed', '11', '--train', '3:1', '--autoplay'], frames: 150 },
+  ];
+  for (const s of shots) {
+    test(s.name, async () => {
+      const page = await playPage(s.query, s.frames);
+      const got = await page.screenshot({ clip: { x: 0, y: 0, width: 960, height: 640 } });
+      fs.writeFileSync(path.join(tmp, 'page.png'), got);
+      const file = path.join(tmp, 'desktop.png');
+      await desktop([...s.args, '--frames', String(s.frames), '--screenshot', file]);
+      const diff = await meanDifference(page, got, fs.readFileSync(file));
+      await page.close();
+      console.log(`${s.name}: mean difference ${diff.toFixed(4)}`);
+      // Antialiasing and text rasterising differ a little; a wrong scene differs a lot.
+      assert.ok(diff < 0.03, `mean difference ${diff.toFixed(4)} from the desktop's screenshot`);
+    });
+  }
+});
