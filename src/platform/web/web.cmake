@@ -17,6 +17,10 @@ foreach(dir nlohmann stb)
   endif()
 endforeach()
 
+# -O2 without debug info: as fast as -O3 here, a smaller download, a shorter build.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
+
 set(oz_srcs)
 foreach(folder engine host host/screens online tools autoplay games)
   file(GLOB s CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp")
@@ -38,6 +42,9 @@ target_include_directories(ozzel-fiesta PRIVATE "${CMAKE_SOURCE_DIR}/src" "${OZ_
                                                 "${oz_sysinc}")
 target_compile_definitions(ozzel-fiesta PRIVATE OZ_ASSET_DIR="/assets"
                                                 OZ_VERSION="${PROJECT_VERSION}" OZ_WEB=1)
+# The big headers most sources share, parsed once: the build stays short on two cores.
+target_precompile_headers(ozzel-fiesta PRIVATE <nlohmann/json.hpp> <functional> <memory> <string>
+                          <unordered_map> <vector>)
 target_compile_options(ozzel-fiesta PRIVATE -fexceptions -include "${OZ_WEB_DIR}/include/oz_compat.h")
 
 set(oz_exports "_main,_oz_pointer,_oz_key,_oz_focus,_oz_frame,_oz_fetch_done,_malloc,_free")
