@@ -349,10 +349,23 @@ const OZ = {
 
   // ---- The score server: GET through fetch, completions handed to the game's poll ----
   fetch(id, url) {
+    if (OZ.fast) return OZ.fetchNow(id, url);
     fetch(url, { credentials: 'same-origin', cache: 'no-store' })
       .then((r) => r.arrayBuffer().then((b) => [r.status, new Uint8Array(b)]))
       .then(([status, bytes]) => OZ.done(id, status, 0, bytes))
       .catch((e) => OZ.done(id, 0, 1, new TextEncoder().encode(String(e && e.message || e))));
+  },
+  // Test runs (?fast=1) wait for the answer, as the headless runner does, so the answer
+  // reaches the game at the same tick as there.
+  fetchNow(id, url) {
+    const xhr = new XMLHttpRequest();
+    try {
+      xhr.open('GET', url, false);
+      xhr.send(null);
+      OZ.done(id, xhr.status, 0, new TextEncoder().encode(xhr.responseText));
+    } catch (e) {
+      OZ.done(id, 0, 1, new TextEncoder().encode(String(e && e.message || e)));
+    }
   },
   done(id, status, networkError, bytes) {
     const ptr = Module._malloc(bytes.length + 1);

@@ -221,11 +221,14 @@ struct App {
 
   void frame(double nowMs) {
     const double tickMs = 1000.0 / kTicksPerSecond;
-    if (last < 0) acc = tickMs;  // the first tick runs at once
-    else acc = std::min(acc + (nowMs - last), kMaxTicksPerFrame * tickMs);
+    if (last < 0)
+      acc = tickMs;  // the first tick runs at once
+    else
+      acc = std::min(acc + (nowMs - last), kMaxTicksPerFrame * tickMs);
     last = nowMs;
     if (fast) {
-      // Tests: as many ticks as fit in a part of the frame, the tick clock unchanged.
+      // Tests: as many ticks as fit in a part of the frame, the tick clock unchanged (the
+      // page then waits for each request's answer, as the headless runner does).
       double until = emscripten_get_now() + 12;
       while (!done() && emscripten_get_now() < until) step();
       acc = 0;
