@@ -26,6 +26,7 @@ const serverBin = path.join(buildDir, 'server/ozzel-scores');
 const browserBin = process.env.CHROMIUM || '/usr/bin/chromium';
 
 let tmp, server, origin, browser;
+let serverLog = '';
 
 function startServer() {
   return new Promise((resolve, reject) => {
@@ -36,6 +37,7 @@ function startServer() {
     const timer = setTimeout(() => reject(new Error('ozzel-scores did not start: ' + out)), 20000);
     const seen = (chunk) => {
       out += chunk;
+      serverLog += chunk;
       const m = out.match(/listening on (http:\/\/127\.0\.0\.1:\d+)/);
       if (m) {
         clearTimeout(timer);
@@ -66,11 +68,12 @@ after(async () => {
 
 // Opens the page with the desktop's options as its query, plays `frames` ticks as fast
 // as the page allows and hands the page over.
-async function playPage(query, frames) {
-  const page = await browser.newPage({ viewport: { width: 960, height: 640 }, deviceScaleFactor: 1 });
+// Offline unless `online`: then the page's score server is its own origin.
+async function playPage(query, frames, { online = false, page = null } = {}) {
+  page = page || await browser.newPage({ viewport: { width: 960, height: 640 }, deviceScaleFactor: 1 });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.goto(`${origin}/?${query}&frames=${frames}&fast=1&offline=1`);
+  await page.goto(`${origin}/?${query}&frames=${frames}&fast=1${online ? '' : '&offline=1'}`);
   await page.waitForFunction((n) => window.OZ && OZ.tick >= n, frames,
     { timeout: 120000, polling: 100 });
   // One more animation frame so the canvas shows the last tick.
@@ -97,18 +100,26 @@ describe('the same game as the desktop', () => {
   const cases = [
     { name: 'micro-game 1', train: '1:1', seed: 7, frames: 420 },
     { name: 'micro-game 3', train: '3:1', seed: 11, frames: 420 },
+    // From the loading screen through the score server's greeting to a game over.
+    { name: 'a run online', seed: 3, skill: '0.6', frames: 2600, online: true },
   ];
   for (const c of cases) {
     test(`${c.name}: the event log equals the desktop's`, async () => {
-      const page = await playPage(`seed=${c.seed}&train=${c.train}&autoplay=1&events=1`, c.frames);
+      const train = c.train ? `&train=${c.train}` : '';
+      const page = await playPage(`seed=${c.seed}${train}&autoplay=${c.skill || 1}&events=1`,
+        c.frames, { online: c.online });
       const got = await page.evaluate(() => OZ.events());
       await page.close();
-      const file = path.join(tmp, `events-${c.train.replace(':', '-')}.jsonl`);
-      await desktop(['--seed', String(c.seed), '--train', c.train, '--autoplay',
-        '--frames', String(c.frames), '--events', file]);
+      // Online, the page's own requests reached ozzel-scores before the desktop's did.
+      if (c.online) assert.match(serverLog, /GET \/scoreSave\.php 200/);
+      const file = path.join(tmp, 'events.jsonl');
+      await desktop(['--seed', String(c.seed), ...(c.train ? ['--train', c.train] : []),
+        c.skill ? `--autoplay=${c.skill}` : '--autoplay', '--frames', String(c.frames),
+        '--events', file, ...(c.online ? ['--server', origin] : [])]);
       const want = fs.readFileSync(file, 'utf8');
-      assert.ok(want.includes('"ev":"game-start"'), 'the desktop run started no micro-game');
-      assert.ok(want.includes('"ev":"result"'), 'the run is too short to reach a result');
+      for (const ev of c.online ? ['"ev":"reply","service":0,"outcome":"ok"', '"ev":"run-end"']
+        : ['"ev":"game-start"', '"ev":"result"'])
+        assert.ok(want.includes(ev), `the desktop run has no ${ev}: too short?`);
       console.log(`${c.name}: ${want.split('\n').length - 1} lines alike`);
       assert.ok(got === want, 'the logs differ at ' + firstDifference(got, want));
     });
@@ -163,4 +174,37 @@ describe('the page looks like the desktop', () => {
       assert.ok(diff < 0.03, `mean difference ${diff.toFixed(4)} from the desktop's screenshot`);
     });
   }
+});
+
+describe("the page's platform", () => {
+  test('the save is the desktop record, in localStorage, kept across reloads', async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 640 } });
+    const page = await context.newPage();
+    await playPage('seed=3&autoplay=0.6', 300, { page });
+    const record = () => page.evaluate(() => JSON.parse(localStorage.getItem('ozzelFiesta36')));
+    const first = await record();
+    const dir = path.join(tmp, 'save');
+    await desktop(['--seed', '3', '--autoplay=0.6', '--frames', '300', '--data-dir', dir]);
+    const want = JSON.parse(fs.readFileSync(path.join(dir, 'ozzelFiesta36.json'), 'utf8'));
+    // The installation id is drawn from the system's entropy: the rest is the seed's.
+    assert.match(first.UID, /^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$/);
+    assert.deepEqual({ ...first, UID: '' }, { ...want, UID: '' });
+    // A second visit reads the record: the same installation, its progress kept.
+    await playPage('seed=4&autoplay=0.6', 300, { page });
+    const second = await record();
+    assert.equal(second.UID, first.UID);
+    await context.close();
+  });
+
+  test('sound plays after the first tap, not before', async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 640 } });
+    await page.goto(`${origin}/?seed=1&offline=1`);
+    await page.waitForFunction(() => window.OZ && OZ.tick >= 80, null, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => OZ.played), 0);
+    // The play button of the loading screen: the tap starts the audio and clicks.
+    await page.mouse.click(480, 440);
+    await page.waitForFunction(() => OZ.audio && OZ.audio.state === 'running' && OZ.played > 0,
+      null, { timeout: 20000 });
+    await page.close();
+  });
 });

@@ -294,33 +294,53 @@ const OZ = {
   },
   loadSound(name) {
     if (OZ.sounds.has(name) || !OZ.audio) return;
-    OZ.sounds.set(name, null);
-    fetch('sounds/' + encodeURIComponent(name) + '.wav')
+    const loading = fetch('sounds/' + encodeURIComponent(name) + '.wav')
       .then((r) => (r.ok ? r.arrayBuffer() : Promise.reject(r.status)))
       .then((b) => OZ.audio.decodeAudioData(b))
-      .then((buf) => OZ.sounds.set(name, buf))
-      .catch(() => OZ.sounds.set(name, false));
+      .then((buf) => {
+        OZ.sounds.set(name, buf);
+        return buf;
+      })
+      .catch(() => {
+        OZ.sounds.set(name, false);
+        return false;
+      });
+    OZ.sounds.set(name, loading);
   },
-  // Returns the channel, or -1 when nothing can play yet (no gesture, still loading).
+  played: 0, // effects started, for tests
+  // Returns the effect's channel, or -1 when nothing plays (before the first gesture, or
+  // an unknown name). An effect still loading plays when it arrives, unless it comes late.
   playSound(name, volume) {
     if (!OZ.audio || OZ.audio.state !== 'running') return -1;
-    const buf = OZ.sounds.get(name);
-    if (!buf) {
+    let buf = OZ.sounds.get(name);
+    if (buf === undefined) {
       OZ.loadSound(name);
-      return -1;
+      buf = OZ.sounds.get(name);
     }
-    const src = OZ.audio.createBufferSource();
+    if (buf === false) return -1;
     const gain = OZ.audio.createGain();
     gain.gain.value = volume;
-    src.buffer = buf;
-    src.connect(gain).connect(OZ.audio.destination);
-    src.start();
+    gain.connect(OZ.audio.destination);
     let ch = OZ.channels.findIndex((c) => !c);
     if (ch < 0) ch = OZ.channels.push(null) - 1;
     OZ.channels[ch] = gain;
-    src.onended = () => {
-      if (OZ.channels[ch] === gain) OZ.channels[ch] = null;
+    const asked = OZ.audio.currentTime;
+    const start = (b) => {
+      if (!b || OZ.audio.currentTime - asked > 0.25) {
+        if (OZ.channels[ch] === gain) OZ.channels[ch] = null;
+        return;
+      }
+      const src = OZ.audio.createBufferSource();
+      src.buffer = b;
+      src.connect(gain);
+      src.onended = () => {
+        if (OZ.channels[ch] === gain) OZ.channels[ch] = null;
+      };
+      src.start();
+      ++OZ.played;
     };
+    if (buf instanceof Promise) buf.then(start);
+    else start(buf);
     return ch;
   },
   channelVolume(ch, volume) {
