@@ -196,15 +196,24 @@ describe("the page's platform", () => {
     await context.close();
   });
 
-  test('sound plays after the first tap, not before', async () => {
-    const page = await browser.newPage({ viewport: { width: 960, height: 640 } });
-    await page.goto(`${origin}/?seed=1&offline=1`);
-    await page.waitForFunction(() => window.OZ && OZ.tick >= 80, null, { timeout: 60000 });
-    assert.equal(await page.evaluate(() => OZ.played), 0);
-    // The play button of the loading screen: the tap starts the audio and clicks.
-    await page.mouse.click(480, 440);
-    await page.waitForFunction(() => OZ.audio && OZ.audio.state === 'running' && OZ.played > 0,
-      null, { timeout: 20000 });
-    await page.close();
-  });
+  // A person's first tap on the loading screen's play button, with the mouse and with a
+  // finger: the game goes on, and its sound starts with that tap, not before.
+  for (const input of ['mouse', 'touch']) {
+    test(`the first ${input} tap plays, and starts the sound`, async () => {
+      const touch = input === 'touch';
+      const context = await browser.newContext({ viewport: { width: 960, height: 640 },
+        hasTouch: touch, isMobile: touch });
+      const page = await context.newPage();
+      await page.goto(`${origin}/?seed=1&offline=1&events=1`);
+      await page.waitForFunction(() => window.OZ && OZ.tick >= 80, null, { timeout: 60000 });
+      assert.equal(await page.evaluate(() => OZ.played), 0);
+      if (touch) await page.touchscreen.tap(480, 440);
+      else await page.mouse.click(480, 440);
+      await page.waitForFunction(() => OZ.audio && OZ.audio.state === 'running' && OZ.played > 0,
+        null, { timeout: 20000 });
+      await page.waitForFunction(() => /"ev":"screen","label":"(?!loading)/.test(OZ.events()),
+        null, { timeout: 20000 });
+      await context.close();
+    });
+  }
 });
