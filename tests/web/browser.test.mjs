@@ -159,6 +159,9 @@ describe('the page looks like the desktop', () => {
     { name: 'the loading screen', query: 'seed=1', args: ['--seed', '1'], frames: 45 },
     { name: "micro-game 3's play", query: 'seed=11&train=3:1&autoplay=1',
       args: ['--seed', '11', '--train', '3:1', '--autoplay'], frames: 150 },
+    // Balloons recoloured by colour-matrix filters.
+    { name: "micro-game 17's balloons", query: 'seed=5&train=17:3&autoplay=1',
+      args: ['--seed', '5', '--train', '17:3', '--autoplay'], frames: 200 },
   ];
   for (const s of shots) {
     test(s.name, async () => {

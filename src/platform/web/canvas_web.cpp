@@ -1,6 +1,7 @@
 #include "platform/web/canvas_web.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/colour.h"
@@ -19,6 +20,26 @@ bool singular(const Matrix& m) {
 enum Cmd { kMove = 0, kLine = 1, kQuad = 2, kCubic = 3, kClose = 4, kArc = 5 };
 
 }  // namespace
+
+std::array<double, 20> colourMatrix(const ColorTransform& ct, const std::vector<ColorMatrix>& fs) {
+  // 0..255 affine maps as 4 x 5 rows; each filter applies after what came before.
+  std::array<double, 20> m{ct.redMultiplier, 0, 0, 0, ct.redOffset,   0, ct.greenMultiplier, 0, 0,
+                           ct.greenOffset,   0, 0, ct.blueMultiplier, 0, ct.blueOffset,    0, 0, 0,
+                           ct.alphaMultiplier, ct.alphaOffset};
+  for (const ColorMatrix& f : fs) {
+    std::array<double, 20> o{};
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 5; ++j) {
+        double v = j == 4 ? f.m[i * 5 + 4] : 0;
+        for (int k = 0; k < 4; ++k) v += f.m[i * 5 + k] * m[k * 5 + j];
+        o[i * 5 + j] = v;
+      }
+    }
+    m = o;
+  }
+  for (int i = 0; i < 4; ++i) m[i * 5 + 4] /= 255;  // SVG offsets are in 0..1
+  return m;
+}
 
 void packPaint(const Paint& p, std::vector<double>& out) {
   out.clear();
@@ -100,7 +121,8 @@ void WebCanvas::flush() {
 
 void WebCanvas::applyTransform() {
   const Matrix& m = states_.back().m;
-  if (!states_.back().degenerate) ozjs_set_transform(m.a, m.b, m.c, m.d, m.tx, m.ty);
+  if (!states_.back().degenerate)
+    ozjs_set_transform(m.a, m.b, m.c, m.d, m.tx - ox_, m.ty - oy_);
 }
 
 void WebCanvas::save() {
@@ -200,11 +222,20 @@ void WebCanvas::drawText(const TextField& field) {
 }
 
 void WebCanvas::beginLayer(const Layer& layer) {
+  beginLayerIn(layer, {double(ox_), double(oy_), double(width_), double(height_)});
+}
+
+void WebCanvas::beginLayerIn(const Layer& layer, const Rect& device) {
   flush();
-  int c = ozjs_new_canvas(width_, height_);
-  layers_.push_back({layer, c, current_, states_.size() + 1});
+  int x0 = std::max(0, int(std::floor(device.x))), y0 = std::max(0, int(std::floor(device.y)));
+  int x1 = std::min(width_, int(std::ceil(device.right())));
+  int y1 = std::min(height_, int(std::ceil(device.bottom())));
+  int w = std::max(1, x1 - x0), h = std::max(1, y1 - y0);
+  int c = ozjs_new_canvas(w, h);
+  layers_.push_back({layer, c, current_, states_.size() + 1, x0, y0, ox_, oy_});
   states_.push_back(states_.back());
   current_ = c;
+  ox_ = x0, oy_ = y0;
   ozjs_target(c);
   ozjs_save();
   applyTransform();
@@ -223,17 +254,20 @@ void WebCanvas::endLayer() {
   ozjs_restore();
   states_.pop_back();
   const Layer& l = open.layer;
-  if (!l.color.isIdentity() || !l.filters.empty()) {
-    std::vector<uint8_t> px(size_t(width_) * size_t(height_) * 4);
-    ozjs_read_pixels(open.canvas, px.data());
-    applyColorOps(px.data(), width_, height_, width_ * 4, l.color, l.filters);
-    ozjs_write_pixels(open.canvas, px.data());
-  }
   current_ = open.parent;
+  ox_ = open.parentOx, oy_ = open.parentOy;
   ozjs_target(current_);
   ozjs_save();
   if (l.composite) ozjs_composite(int(*l.composite));
-  ozjs_draw_canvas(open.canvas, std::clamp(l.alpha, 0.0, 1.0));
+  double dx = open.ox - ox_, dy = open.oy - oy_;
+  if (!l.color.isIdentity() || !l.filters.empty()) {
+    // Colour changes as one SVG colour matrix the canvas applies while composing: no
+    // pixels come back from the GPU.
+    std::array<double, 20> m = colourMatrix(l.color, l.filters);
+    ozjs_draw_canvas_filtered(open.canvas, std::clamp(l.alpha, 0.0, 1.0), dx, dy, m.data());
+  } else {
+    ozjs_draw_canvas(open.canvas, std::clamp(l.alpha, 0.0, 1.0), dx, dy);
+  }
   ozjs_restore();
   ozjs_free_canvas(open.canvas);
   ozjs_begin_path();

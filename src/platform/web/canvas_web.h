@@ -2,15 +2,20 @@
 // The engine's drawing interface over a canvas 2D context of the page (oz.js). Path
 // commands are gathered here and handed over in one call before anything that reads
 // the path or changes the transform, so a shape costs a handful of calls into JS.
+#include <array>
 #include <vector>
 
 #include "engine/canvas.h"
+#include "engine/colour.h"
 #include "engine/render.h"
 
 namespace oz::web {
 
 // Packs a paint for OZ.paint: kind, geometry, matrix, stops.
 void packPaint(const Paint& p, std::vector<double>& out);
+// A colour transform followed by colour matrices, as one SVG feColorMatrix (rows r g b a,
+// offsets in 0..1).
+std::array<double, 20> colourMatrix(const ColorTransform& ct, const std::vector<ColorMatrix>& fs);
 // Appends a path as OZ.replay commands (SVG arcs become cubic curves).
 void packPath(const Path& p, std::vector<double>& out);
 
@@ -47,6 +52,9 @@ class WebCanvas : public Canvas {
   void drawText(const TextField& field) override;
 
   void beginLayer(const Layer& layer) override;
+  // A layer of only the pixels of `device` (in this canvas's pixels): what is drawn
+  // outside it is lost, and composing it costs only its own size.
+  void beginLayerIn(const Layer& layer, const Rect& device);
   void endLayer() override;
 
  private:
@@ -56,9 +64,11 @@ class WebCanvas : public Canvas {
   };
   struct Open {
     Layer layer;
-    int canvas;       // the layer's own canvas
-    int parent;       // the canvas drawn on before it
-    size_t depth;     // states_ size at beginLayer
+    int canvas;     // the layer's own canvas
+    int parent;     // the canvas drawn on before it
+    size_t depth;   // states_ size at beginLayer
+    int ox, oy;     // the layer's pixel (0, 0) on this canvas
+    int parentOx, parentOy;
   };
   void flush();
   void applyTransform();
@@ -66,6 +76,7 @@ class WebCanvas : public Canvas {
 
   int id_, width_, height_;
   int current_;
+  int ox_ = 0, oy_ = 0;  // where the current canvas's pixel (0, 0) is on this one
   std::vector<State> states_;
   std::vector<Open> layers_;
   std::vector<double> path_, paint_;

@@ -26,9 +26,26 @@ bool needsLayer(const View& v) {
          !v.mask.expired();
 }
 
+// Room around a layer's content for antialiasing and strokes' reach.
+constexpr double kLayerPad = 3;
+
+Rect padded(const Rect& r) {
+  return {r.x - kLayerPad, r.y - kLayerPad, r.width + 2 * kLayerPad, r.height + 2 * kLayerPad};
+}
+
 struct Walk {
   WebCanvas& cv;
   std::vector<const View*> masks;
+
+  bool shown(const View& v) const { return v.visible && v.alpha > 0 && !isMask(&v); }
+
+  // What v's subtree draws, on the canvas, through m (v's own coordinates to pixels).
+  Rect deviceBounds(const View& v, const Matrix& m) const {
+    Rect r = m.applyRect(v.ownBounds());
+    for (auto& c : v.children())
+      if (shown(*c)) r = r.united(deviceBounds(*c, m * c->localMatrix()));
+    return r;
+  }
 
   void collectMasks(const View& v) {
     if (auto m = v.mask.lock()) masks.push_back(m.get());
@@ -54,7 +71,7 @@ struct Walk {
       l.color.greenMultiplier = ct.greenMultiplier;
       l.color.blueMultiplier = ct.blueMultiplier;
       l.alpha = alpha;
-      cv.beginLayer(l);
+      cv.beginLayerIn(l, padded(m.applyRect(v.ownBounds())));
     } else {
       ozjs_alpha(alpha);
     }
@@ -74,7 +91,7 @@ struct Walk {
   }
 
   void visit(View& v, const Matrix& parent, double parentAlpha, const ColorTransform& parentCt) {
-    if (!v.visible || v.alpha <= 0 || isMask(&v)) return;
+    if (!shown(v)) return;
     Matrix m = parent * v.localMatrix();
     if (m.determinant() == 0 || !std::isfinite(m.determinant())) return;
     double alpha = parentAlpha * std::min(v.alpha, 1.0);
@@ -88,13 +105,15 @@ struct Walk {
     l.alpha = std::min(alpha, 1.0) * parentCt.alphaMultiplier;
     l.color = v.colorTransform;
     l.filters = v.filters;
-    cv.beginLayer(l);
+    Rect area = padded(deviceBounds(v, m));
+    if (area.empty()) return;
+    cv.beginLayerIn(l, area);
     content(v, m, 1, ColorTransform{});
     ViewPtr mask = v.mask.lock();
     if (mask && !mask->contains(&v)) {
       Layer ml;
       ml.composite = Composite::DestinationIn;
-      cv.beginLayer(ml);
+      cv.beginLayerIn(ml, area);
       Matrix rel = v.concatenatedMatrix().inverted() * mask->concatenatedMatrix();
       content(*mask, m * rel, 1, ColorTransform{});
       cv.endLayer();

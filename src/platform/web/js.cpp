@@ -25,14 +25,24 @@ EM_JS(void, ozjs_stroke,
       (const double* paint, double opacity, double width, int cap, int join, double miter),
       { OZ.stroke(paint, opacity, width, cap, join, miter); });
 EM_JS(void, ozjs_clip, (int evenOdd), { OZ.c.clip(evenOdd ? 'evenodd' : 'nonzero'); });
-EM_JS(void, ozjs_draw_canvas, (int id, double alpha), {
+EM_JS(void, ozjs_draw_canvas, (int id, double alpha, double dx, double dy), {
   const ctx = OZ.c;
   ctx.save();
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.globalAlpha *= alpha;
-  ctx.drawImage(OZ.canvases[id].canvas, 0, 0);
+  ctx.drawImage(OZ.canvases[id].canvas, dx, dy);
   ctx.restore();
 });
+EM_JS(void, ozjs_draw_canvas_filtered,
+      (int id, double alpha, double dx, double dy, const double* matrix), {
+        const ctx = OZ.c;
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.globalAlpha *= alpha;
+        ctx.filter = OZ.colourFilter(HEAPF64.subarray(matrix >> 3, (matrix >> 3) + 20));
+        ctx.drawImage(OZ.canvases[id].canvas, dx, dy);
+        ctx.restore();
+      });
 EM_JS(void, ozjs_draw_picture,
       (uint32_t rasterId, uint32_t version, int w, int h, const uint8_t* pixels, int stride,
        double alpha),

@@ -21,7 +21,10 @@ void ozjs_fill(const double* paint, double opacity, int evenOdd);
 void ozjs_stroke(const double* paint, double opacity, double width, int cap, int join,
                  double miter);
 void ozjs_clip(int evenOdd);
-void ozjs_draw_canvas(int id, double alpha);
+// Draws canvas `id` at pixel (dx, dy), untransformed; the filtered form through a colour
+// matrix (20 doubles).
+void ozjs_draw_canvas(int id, double alpha, double dx, double dy);
+void ozjs_draw_canvas_filtered(int id, double alpha, double dx, double dy, const double* matrix);
 void ozjs_draw_picture(uint32_t rasterId, uint32_t version, int w, int h, const uint8_t* pixels,
                        int stride, double alpha);
 void ozjs_forget_picture(uint32_t rasterId);

@@ -213,6 +213,35 @@ const OZ = {
     ctx.putImageData(img, 0, 0);
   },
 
+  // ---- Colour changes: SVG colour-matrix filters, one per distinct matrix ----
+  filters: new Map(),
+  colourFilter(m) {
+    const values = Array.from(m, (v) => +v.toFixed(6)).join(' ');
+    let id = OZ.filters.get(values);
+    if (!id) {
+      id = 'ozf' + OZ.filters.size;
+      if (!OZ.filterDefs) {
+        const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');
+        svg.setAttribute('width', '0');
+        svg.setAttribute('height', '0');
+        svg.style.position = 'absolute';
+        OZ.filterDefs = svg;
+        document.body.appendChild(svg);
+      }
+      const ns = 'http://www.w3.org/2000/svg';
+      const f = document.createElementNS(ns, 'filter');
+      f.setAttribute('id', id);
+      f.setAttribute('color-interpolation-filters', 'sRGB');
+      const cm = document.createElementNS(ns, 'feColorMatrix');
+      cm.setAttribute('type', 'matrix');
+      cm.setAttribute('values', values);
+      f.appendChild(cm);
+      OZ.filterDefs.appendChild(f);
+      OZ.filters.set(values, id);
+    }
+    return 'url(#' + id + ')';
+  },
+
   // ---- Text ----
   fontReady: false,
   font(size, bold, family) {
