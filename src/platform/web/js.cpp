@@ -96,6 +96,4 @@ EM_JS(int, ozjs_store_set, (const char* key, const char* value),
       { return OZ.storeSet(UTF8ToString(key), UTF8ToString(value)); });
 EM_JS(void, ozjs_hand_cursor, (int on),
       { OZ.canvases[0].canvas.style.cursor = on ? 'pointer' : 'default'; });
-EM_JS(void, ozjs_open_url, (const char* url),
-      { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 EM_JS(void, ozjs_ticks, (double tick), { OZ.tick = tick; });

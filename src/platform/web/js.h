@@ -51,6 +51,5 @@ void ozjs_fetch(uint32_t id, const char* url);
 char* ozjs_store_get(const char* key);  // malloc'ed, or null; the caller frees
 int ozjs_store_set(const char* key, const char* value);
 void ozjs_hand_cursor(int on);
-void ozjs_open_url(const char* url);
 void ozjs_ticks(double tick);
 }
