@@ -55,8 +55,9 @@ EM_JS(void, ozjs_draw_picture,
         ctx.globalAlpha = old;
       });
 EM_JS(void, ozjs_forget_picture, (uint32_t rasterId), { OZ.forgetPicture(rasterId); });
-EM_JS(void, ozjs_read_pixels, (int id, uint8_t* out), { OZ.readPixels(id, out); });
-EM_JS(void, ozjs_write_pixels, (int id, const uint8_t* src), { OZ.writePixels(id, src); });
+EM_JS(void, ozjs_read_pixels, (int id, int w, int h, uint8_t* out), { OZ.readPixels(id, w, h, out); });
+EM_JS(void, ozjs_write_pixels, (int id, int w, int h, const uint8_t* src),
+      { OZ.writePixels(id, w, h, src); });
 
 EM_JS(void, ozjs_measure, (const char* text, double size, int bold, const char* family, double* out),
       { OZ.measure(UTF8ToString(text), size, bold, UTF8ToString(family), out); });

@@ -28,8 +28,9 @@ void ozjs_draw_canvas_filtered(int id, double alpha, double dx, double dy, const
 void ozjs_draw_picture(uint32_t rasterId, uint32_t version, int w, int h, const uint8_t* pixels,
                        int stride, double alpha);
 void ozjs_forget_picture(uint32_t rasterId);
-void ozjs_read_pixels(int id, uint8_t* out);
-void ozjs_write_pixels(int id, const uint8_t* in);
+// The w x h top-left pixels of a canvas (canvases may be larger than asked for).
+void ozjs_read_pixels(int id, int w, int h, uint8_t* out);
+void ozjs_write_pixels(int id, int w, int h, const uint8_t* in);
 // Text.
 void ozjs_measure(const char* text, double size, int bold, const char* family, double* out);
 void ozjs_text(const char* text, double x, double y, double size, int bold, const char* family,

@@ -16,20 +16,41 @@ const OZ = {
     OZ.scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
     OZ.scratch.canvas.width = OZ.scratch.canvas.height = 1;
   },
+  // Offscreen canvases come and go with every layer of every frame: they are kept for
+  // reuse, by size, rather than made anew.
+  pool: new Map(),
+  pooled: 0,
   newCanvas(w, h) {
-    const canvas = document.createElement('canvas');
-    canvas.width = Math.max(1, w);
-    canvas.height = Math.max(1, h);
-    const entry = { canvas, ctx: canvas.getContext('2d') };
+    // Sizes rounded up, so layers of moving content find one that fits.
+    w = Math.max(64, Math.ceil(w / 64) * 64);
+    h = Math.max(64, Math.ceil(h / 64) * 64);
+    const key = w + 'x' + h;
+    const spare = OZ.pool.get(key);
+    let entry;
+    if (spare && spare.length) {
+      entry = spare.pop();
+      --OZ.pooled;
+      if (entry.ctx.reset) entry.ctx.reset();
+      else entry.canvas.width = w;
+    } else {
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      entry = { canvas, ctx: canvas.getContext('2d'), key };
+    }
     const id = OZ.free.length ? OZ.free.pop() : OZ.canvases.length;
     OZ.canvases[id] = entry;
     return id;
   },
   freeCanvas(id) {
-    if (id > 0 && OZ.canvases[id]) {
-      OZ.canvases[id].canvas.width = OZ.canvases[id].canvas.height = 0;
-      OZ.canvases[id] = null;
-      OZ.free.push(id);
+    const entry = OZ.canvases[id];
+    if (id <= 0 || !entry) return;
+    OZ.canvases[id] = null;
+    OZ.free.push(id);
+    if (OZ.pooled < 64) {
+      if (!OZ.pool.has(entry.key)) OZ.pool.set(entry.key, []);
+      OZ.pool.get(entry.key).push(entry);
+      ++OZ.pooled;
     }
   },
   target(id) {
@@ -184,10 +205,9 @@ const OZ = {
   forgetPicture(id) {
     OZ.pictures.delete(id);
   },
-  // A canvas's pixels into premultiplied BGRA at ptr (stride w * 4).
-  readPixels(id, ptr) {
-    const cv = OZ.canvases[id].canvas;
-    const d = OZ.canvases[id].ctx.getImageData(0, 0, cv.width, cv.height).data;
+  // The w x h top-left pixels of a canvas into premultiplied BGRA at ptr (stride w * 4).
+  readPixels(id, w, h, ptr) {
+    const d = OZ.canvases[id].ctx.getImageData(0, 0, w, h).data;
     const dst = Module.HEAPU8;
     for (let i = 0, o = ptr; i < d.length; i += 4, o += 4) {
       const a = d[i + 3];
@@ -197,9 +217,9 @@ const OZ = {
       dst[o + 3] = a;
     }
   },
-  writePixels(id, ptr) {
-    const cv = OZ.canvases[id].canvas, ctx = OZ.canvases[id].ctx;
-    const img = ctx.createImageData(cv.width, cv.height);
+  writePixels(id, w, h, ptr) {
+    const ctx = OZ.canvases[id].ctx;
+    const img = ctx.createImageData(w, h);
     const d = img.data, src = Module.HEAPU8;
     for (let i = 0, s = ptr; i < d.length; i += 4, s += 4) {
       const a = src[s + 3];

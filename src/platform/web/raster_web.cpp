@@ -55,12 +55,12 @@ void onScratch(Raster& r, F draw) {
   if (r.width() == 0 || r.height() == 0) return;
   int id = ozjs_new_canvas(r.width(), r.height());
   auto* px = const_cast<uint8_t*>(r.pixels());
-  ozjs_write_pixels(id, px);
+  ozjs_write_pixels(id, r.width(), r.height(), px);
   {
     web::WebCanvas cv(id, r.width(), r.height());
     draw(cv);
   }
-  ozjs_read_pixels(id, px);
+  ozjs_read_pixels(id, r.width(), r.height(), px);
   ozjs_free_canvas(id);
   r.touch();
 }
