@@ -219,4 +219,25 @@ describe("the page's platform", () => {
       await context.close();
     });
   }
+
+  test('a hidden page stops its music and tells the game; shown again, both go on', async () => {
+    const page = await browser.newPage({ viewport: { width: 960, height: 640 } });
+    await page.goto(`${origin}/?seed=1&offline=1&events=1`);
+    await page.waitForFunction(() => window.OZ && OZ.tick >= 80, null, { timeout: 60000 });
+    await page.mouse.click(480, 440);
+    await page.waitForFunction(() => OZ.music && !OZ.music.paused && OZ.music.volume > 0, null,
+      { timeout: 20000 });
+    const show = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await show(true);
+    // The game's own answer to losing the focus: the music's volume to nothing.
+    await page.waitForFunction(() => OZ.music.paused && OZ.music.volume === 0, null,
+      { timeout: 10000 });
+    await show(false);
+    await page.waitForFunction(() => !OZ.music.paused && OZ.music.volume > 0, null,
+      { timeout: 10000 });
+    await page.close();
+  });
 });

@@ -405,6 +405,16 @@ const OZ = {
     el.play().catch(() => {}); // before the first gesture: started by unlock()
     return 1;
   },
+  hidden(hidden) {
+    if (OZ.audio) {
+      if (hidden) OZ.audio.suspend();
+      else if (OZ.audio.state === 'suspended') OZ.audio.resume();
+    }
+    if (OZ.music && OZ.music.dataset.wanted === '1') {
+      if (hidden) OZ.music.pause();
+      else OZ.music.play().catch(() => {});
+    }
+  },
   musicVolume(volume) {
     if (OZ.music) OZ.music.volume = Math.max(0, Math.min(1, volume));
   },
