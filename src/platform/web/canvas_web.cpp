@@ -215,6 +215,17 @@ void WebCanvas::drawImage(const Raster& picture, double alpha) {
                     picture.height(), picture.pixels(), picture.stride(), std::min(alpha, 1.0));
 }
 
+void WebCanvas::drawCanvas(int id, double alpha, const double* matrix) {
+  if (off() || alpha <= 0) return;
+  flush();
+  ozjs_draw_cached(id, std::min(alpha, 1.0), matrix);
+}
+
+void WebCanvas::retarget() {
+  ozjs_target(current_);
+  applyTransform();
+}
+
 void WebCanvas::drawText(const TextField& field) {
   if (off()) return;
   flush();

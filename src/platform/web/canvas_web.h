@@ -57,6 +57,12 @@ class WebCanvas : public Canvas {
   void beginLayerIn(const Layer& layer, const Rect& device);
   void endLayer() override;
 
+  // Another canvas of the page (a cached picture) at the current transform, with its
+  // colours through `matrix` (20 doubles, see colourMatrix) unless null.
+  void drawCanvas(int id, double alpha, const double* matrix = nullptr);
+  // Makes this canvas the one drawn on again, after another WebCanvas drew elsewhere.
+  void retarget();
+
  private:
   struct State {
     Matrix m;

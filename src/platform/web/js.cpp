@@ -43,6 +43,18 @@ EM_JS(void, ozjs_draw_canvas_filtered,
         ctx.drawImage(OZ.canvases[id].canvas, dx, dy);
         ctx.restore();
       });
+EM_JS(void, ozjs_draw_cached, (int id, double alpha, const double* matrix), {
+  const ctx = OZ.c;
+  const old = ctx.globalAlpha;
+  ctx.globalAlpha = old * alpha;
+  if (matrix) {
+    ctx.save();
+    ctx.filter = OZ.colourFilter(HEAPF64.subarray(matrix >> 3, (matrix >> 3) + 20));
+  }
+  ctx.drawImage(OZ.canvases[id].canvas, 0, 0);
+  if (matrix) ctx.restore();
+  ctx.globalAlpha = old;
+});
 EM_JS(void, ozjs_draw_picture,
       (uint32_t rasterId, uint32_t version, int w, int h, const uint8_t* pixels, int stride,
        double alpha),

@@ -25,6 +25,8 @@ void ozjs_clip(int evenOdd);
 // matrix (20 doubles).
 void ozjs_draw_canvas(int id, double alpha, double dx, double dy);
 void ozjs_draw_canvas_filtered(int id, double alpha, double dx, double dy, const double* matrix);
+// Canvas `id` at the current transform; `matrix` (20 doubles) or null.
+void ozjs_draw_cached(int id, double alpha, const double* matrix);
 void ozjs_draw_picture(uint32_t rasterId, uint32_t version, int w, int h, const uint8_t* pixels,
                        int stride, double alpha);
 void ozjs_forget_picture(uint32_t rasterId);
