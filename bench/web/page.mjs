@@ -59,11 +59,13 @@ try {
       await page.goto(`${origin}/?seed=5&offline=1&train=${game}:3&autoplay=1`);
       // Past the training card, into the play, then a few seconds of frames.
       await page.waitForFunction(() => window.OZ && OZ.tick >= 150, null, { timeout: 60000 });
-      await page.evaluate(() => { OZ.frameMs.length = 0; });
+      const made0 = await page.evaluate(() => { OZ.frameMs.length = 0; return OZ.made; });
       await page.waitForTimeout(4000);
-      const ms = (await page.evaluate(() => OZ.frameMs.slice())).sort((a, b) => a - b);
+      const [frames, made] = await page.evaluate(() => [OZ.frameMs.slice(), OZ.made]);
+      const ms = frames.sort((a, b) => a - b);
       console.log(`micro-game ${game}, ${dpr}x: ${ms.length} frames, main thread median ` +
-        `${pct(ms, 0.5).toFixed(2)} ms, p95 ${pct(ms, 0.95).toFixed(2)} ms, max ${ms[ms.length - 1].toFixed(2)} ms`);
+        `${pct(ms, 0.5).toFixed(2)} ms, p95 ${pct(ms, 0.95).toFixed(2)} ms, max ${ms[ms.length - 1].toFixed(2)} ms; ` +
+        `${((made - made0) / ms.length).toFixed(1)} pictures or layers made a frame`);
       await page.close();
     }
   }

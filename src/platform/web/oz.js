@@ -20,7 +20,9 @@ const OZ = {
   // reuse, by size, rather than made anew.
   pool: new Map(),
   pooled: 0,
+  made: 0, // offscreen canvases asked for (pictures made, layers), for the benchmark
   newCanvas(w, h) {
+    ++OZ.made;
     // Sizes rounded up, so layers of moving content find one that fits.
     w = Math.max(64, Math.ceil(w / 64) * 64);
     h = Math.max(64, Math.ceil(h / 64) * 64);
