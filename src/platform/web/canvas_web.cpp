@@ -23,9 +23,26 @@ enum Cmd { kMove = 0, kLine = 1, kQuad = 2, kCubic = 3, kClose = 4, kArc = 5 };
 
 std::array<double, 20> colourMatrix(const ColorTransform& ct, const std::vector<ColorMatrix>& fs) {
   // 0..255 affine maps as 4 x 5 rows; each filter applies after what came before.
-  std::array<double, 20> m{ct.redMultiplier, 0, 0, 0, ct.redOffset,   0, ct.greenMultiplier, 0, 0,
-                           ct.greenOffset,   0, 0, ct.blueMultiplier, 0, ct.blueOffset,    0, 0, 0,
-                           ct.alphaMultiplier, ct.alphaOffset};
+  std::array<double, 20> m{ct.redMultiplier,
+                           0,
+                           0,
+                           0,
+                           ct.redOffset,
+                           0,
+                           ct.greenMultiplier,
+                           0,
+                           0,
+                           ct.greenOffset,
+                           0,
+                           0,
+                           ct.blueMultiplier,
+                           0,
+                           ct.blueOffset,
+                           0,
+                           0,
+                           0,
+                           ct.alphaMultiplier,
+                           ct.alphaOffset};
   for (const ColorMatrix& f : fs) {
     std::array<double, 20> o{};
     for (int i = 0; i < 4; ++i) {
@@ -86,7 +103,9 @@ void packPath(const Path& p, std::vector<double>& out) {
             [&out](double a, double b, double c2, double d, double e, double f) {
               out.insert(out.end(), {kCubic, a, b, c2, d, e, f});
             },
-            [&out](double x, double y) { out.insert(out.end(), {kLine, x, y}); });
+            [&out](double x, double y) {
+              out.insert(out.end(), {kLine, x, y});
+            });
         break;
       case PathCmd::Close:
         out.push_back(kClose);
@@ -121,8 +140,7 @@ void WebCanvas::flush() {
 
 void WebCanvas::applyTransform() {
   const Matrix& m = states_.back().m;
-  if (!states_.back().degenerate)
-    ozjs_set_transform(m.a, m.b, m.c, m.d, m.tx - ox_, m.ty - oy_);
+  if (!states_.back().degenerate) ozjs_set_transform(m.a, m.b, m.c, m.d, m.tx - ox_, m.ty - oy_);
 }
 
 void WebCanvas::save() {
@@ -179,7 +197,8 @@ void WebCanvas::cubicTo(double c1x, double c1y, double c2x, double c2y, double x
   if (!off()) path_.insert(path_.end(), {kCubic, c1x, c1y, c2x, c2y, x, y});
 }
 void WebCanvas::arc(double cx, double cy, double r, double a0, double a1, bool anticlockwise) {
-  if (!off() && r >= 0) path_.insert(path_.end(), {kArc, cx, cy, r, a0, a1, anticlockwise ? 1.0 : 0.0});
+  if (!off() && r >= 0)
+    path_.insert(path_.end(), {kArc, cx, cy, r, a0, a1, anticlockwise ? 1.0 : 0.0});
 }
 void WebCanvas::closePath() {
   if (!off()) path_.push_back(kClose);

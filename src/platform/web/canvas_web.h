@@ -70,10 +70,10 @@ class WebCanvas : public Canvas {
   };
   struct Open {
     Layer layer;
-    int canvas;     // the layer's own canvas
-    int parent;     // the canvas drawn on before it
-    size_t depth;   // states_ size at beginLayer
-    int ox, oy;     // the layer's pixel (0, 0) on this canvas
+    int canvas;    // the layer's own canvas
+    int parent;    // the canvas drawn on before it
+    size_t depth;  // states_ size at beginLayer
+    int ox, oy;    // the layer's pixel (0, 0) on this canvas
     int parentOx, parentOy;
   };
   void flush();

@@ -78,7 +78,9 @@ to_chars_result to_chars(char* first, char* last, double value) {
 to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision) {
   if (!isfinite(value)) return put(first, last, special(value));
   char buf[512];
-  const char* f = fmt == chars_format::fixed ? "%.*f" : fmt == chars_format::scientific ? "%.*e" : "%.*g";
+  const char* f = fmt == chars_format::fixed        ? "%.*f"
+                  : fmt == chars_format::scientific ? "%.*e"
+                                                    : "%.*g";
   int n = snprintf(buf, sizeof buf, f, precision, value);
   if (n < 0 || n >= int(sizeof buf)) return {last, errc::value_too_large};
   return put(first, last, string(buf, size_t(n)));
@@ -117,8 +119,10 @@ from_chars_result from_chars(const char* first, const char* last, double& value,
       if (r < last && (*r == '+' || *r == '-')) ++r;
       const char* r0 = r;
       while (r < last && *r >= '0' && *r <= '9') ++r;
-      if (r > r0) q = r;
-      else if (fmt == chars_format::scientific) return {first, errc::invalid_argument};
+      if (r > r0)
+        q = r;
+      else if (fmt == chars_format::scientific)
+        return {first, errc::invalid_argument};
     } else if (fmt == chars_format::scientific) {
       return {first, errc::invalid_argument};
     }

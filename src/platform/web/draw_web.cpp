@@ -127,7 +127,8 @@ struct Walk {
     double side = std::max(b.width, b.height);
     if (side * s > kMaxSide - 2 * kPad - 2) s = (kMaxSide - 2 * kPad - 2) / side;
     int x0 = int(std::floor(b.x * s)) - kPad, y0 = int(std::floor(b.y * s)) - kPad;
-    int w = int(std::ceil(b.right() * s)) + kPad - x0, h = int(std::ceil(b.bottom() * s)) + kPad - y0;
+    int w = int(std::ceil(b.right() * s)) + kPad - x0,
+        h = int(std::ceil(b.bottom() * s)) + kPad - y0;
     p.scale = s, p.ox = x0, p.oy = y0;
     p.canvas = ozjs_new_canvas(w, h);
     {
@@ -146,8 +147,9 @@ struct Walk {
     auto* pictureView = dynamic_cast<PictureView*>(&v);
     auto* bitmap = pictureView ? nullptr : dynamic_cast<BitmapLayer*>(&v);
     auto* text = pictureView || bitmap ? nullptr : dynamic_cast<TextField*>(&v);
-    const Raster* r =
-        pictureView ? pictureView->picture().get() : bitmap ? bitmap->raster().get() : nullptr;
+    const Raster* r = pictureView ? pictureView->picture().get()
+                      : bitmap    ? bitmap->raster().get()
+                                  : nullptr;
     bool tint = ct.redMultiplier != 1 || ct.greenMultiplier != 1 || ct.blueMultiplier != 1;
     std::array<double, 20> matrix{};
     if (tint) {

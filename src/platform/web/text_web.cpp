@@ -1,6 +1,8 @@
 // The browser's counterpart of text.cpp (Pango): the same fields, the same placement
 // rules (alignment of a single line, room above for accents, wrapping at the box width),
 // measured by the browser.
+#include "platform/web/text_web.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -9,7 +11,6 @@
 
 #include "engine/text.h"
 #include "platform/web/js.h"
-#include "platform/web/text_web.h"
 
 namespace oz {
 
@@ -141,7 +142,8 @@ Layout makeLayout(const TextField& t) {
     size_t start = 0;
     for (;;) {
       size_t nl = text.find_first_of("\n", start);
-      std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      std::string para =
+          text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
       if (!para.empty() && para.back() == '\r') para.pop_back();
       for (auto& l : wrap(para, f, std::max(1.0, t.boxWidth()))) rows.push_back(std::move(l));
       if (nl == std::string::npos) break;
@@ -176,7 +178,7 @@ Layout makeLayout(const TextField& t) {
   double layoutW = t.multiline() ? std::max(1.0, t.boxWidth()) : maxW;
   for (Line& l : lay.lines) {
     double free = layoutW - l.m.advance;
-    l.x = xoff + (!t.multiline()               ? 0
+    l.x = xoff + (!t.multiline()                 ? 0
                   : f.align == TextAlign::Center ? free / 2
                   : f.align == TextAlign::Right  ? free
                                                  : 0);

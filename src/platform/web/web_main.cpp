@@ -301,8 +301,8 @@ EMSCRIPTEN_KEEPALIVE void oz_pointer(int kind, double x, double y) {
 
 // Keys by number, as oz.js names them.
 EMSCRIPTEN_KEEPALIVE void oz_key(int key) {
-  static const char* names[] = {"back", "enter", "backspace", "tab", "left",
-                                "right", "home", "end", "delete"};
+  static const char* names[] = {"back",  "enter", "backspace", "tab",   "left",
+                                "right", "home",  "end",       "delete"};
   if (!oz::web::g_app || key < 0 || key >= int(std::size(names))) return;
   oz::web::g_app->session->pushLive({oz::InputEvent::Key, 0, 0, names[key]});
 }
@@ -315,8 +315,8 @@ EMSCRIPTEN_KEEPALIVE void oz_focus(int gained) {
       {gained ? oz::InputEvent::FocusGained : oz::InputEvent::FocusLost, 0, 0, {}});
 }
 
-EMSCRIPTEN_KEEPALIVE void oz_fetch_done(uint32_t id, int status, int networkError,
-                                        const char* body, int length) {
+EMSCRIPTEN_KEEPALIVE void oz_fetch_done(uint32_t id, int status, int networkError, const char* body,
+                                        int length) {
   if (oz::web::g_app)
     oz::web::g_app->http.arrived(id, status, networkError != 0,
                                  std::string(body, size_t(std::max(0, length))));

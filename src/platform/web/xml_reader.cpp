@@ -73,10 +73,10 @@ std::string decode(std::string_view s, bool attribute) {
       uint32_t cp = 0;
       bool ok = ent.size() > (hex ? 2u : 1u);
       for (char d : ent.substr(hex ? 2 : 1)) {
-        int v = d >= '0' && d <= '9'                ? d - '0'
-                : hex && d >= 'a' && d <= 'f'       ? d - 'a' + 10
-                : hex && d >= 'A' && d <= 'F'       ? d - 'A' + 10
-                                                    : -1;
+        int v = d >= '0' && d <= '9'          ? d - '0'
+                : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
+                : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                              : -1;
         if (v < 0 || cp > 0x10FFFF) {
           ok = false;
           break;
@@ -207,7 +207,8 @@ xml_parse_result xml_document::load_buffer(const void* contents, std::size_t siz
           break;
         }
         if (s[j] == '/') {
-          if (j + 1 >= s.size() || s[j + 1] != '>') return fail(j, "Error parsing start element tag");
+          if (j + 1 >= s.size() || s[j + 1] != '>')
+            return fail(j, "Error parsing start element tag");
           j += 2;
           break;
         }
@@ -219,7 +220,8 @@ xml_parse_result xml_document::load_buffer(const void* contents, std::size_t siz
         if (j >= s.size() || s[j] != '=') return fail(j, "Attribute value not found");
         ++j;
         while (j < s.size() && isSpace(s[j])) ++j;
-        if (j >= s.size() || (s[j] != '"' && s[j] != '\'')) return fail(j, "Attribute value not found");
+        if (j >= s.size() || (s[j] != '"' && s[j] != '\''))
+          return fail(j, "Attribute value not found");
         char q = s[j];
         size_t end = s.find(q, j + 1);
         if (end == std::string_view::npos) return fail(j, "Error parsing attribute value");

@@ -16,7 +16,6 @@ constexpr To bit_cast(const From& from) noexcept {
 }
 #endif
 
-
 to_chars_result to_chars(char* first, char* last, double value);
 to_chars_result to_chars(char* first, char* last, double value, chars_format fmt);
 to_chars_result to_chars(char* first, char* last, double value, chars_format fmt, int precision);
