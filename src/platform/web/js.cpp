@@ -3,6 +3,9 @@
 
 #include <emscripten.h>
 
+// The bodies are JavaScript: the C++ formatter would break them.
+// clang-format off
+
 EM_JS(int, ozjs_new_canvas, (int w, int h), { return OZ.newCanvas(w, h); });
 EM_JS(void, ozjs_free_canvas, (int id), { OZ.freeCanvas(id); });
 EM_JS(void, ozjs_target, (int id), { OZ.target(id); });
@@ -14,7 +17,7 @@ EM_JS(void, ozjs_restore, (), { OZ.c.restore(); });
 EM_JS(void, ozjs_set_transform, (double a, double b, double c, double d, double e, double f),
       { OZ.c.setTransform(a, b, c, d, e, f); });
 EM_JS(void, ozjs_composite, (int op), {
-  OZ.c.globalCompositeOperation = [ 'source-over', 'destination-in', 'destination-out' ][op];
+  OZ.c.globalCompositeOperation = ['source-over', 'destination-in', 'destination-out'][op];
 });
 EM_JS(void, ozjs_alpha, (double a), { OZ.c.globalAlpha = a; });
 EM_JS(void, ozjs_begin_path, (), { OZ.c.beginPath(); });
@@ -67,20 +70,18 @@ EM_JS(void, ozjs_draw_picture,
         ctx.globalAlpha = old;
       });
 EM_JS(void, ozjs_forget_picture, (uint32_t rasterId), { OZ.forgetPicture(rasterId); });
-EM_JS(void, ozjs_read_pixels, (int id, int w, int h, uint8_t* out),
-      { OZ.readPixels(id, w, h, out); });
+EM_JS(void, ozjs_read_pixels, (int id, int w, int h, uint8_t* out), { OZ.readPixels(id, w, h, out); });
 EM_JS(void, ozjs_write_pixels, (int id, int w, int h, const uint8_t* src),
       { OZ.writePixels(id, w, h, src); });
 
-EM_JS(void, ozjs_measure,
-      (const char* text, double size, int bold, const char* family, double* out),
+EM_JS(void, ozjs_measure, (const char* text, double size, int bold, const char* family, double* out),
       { OZ.measure(UTF8ToString(text), size, bold, UTF8ToString(family), out); });
 EM_JS(void, ozjs_text,
       (const char* text, double x, double y, double size, int bold, const char* family, double r,
        double g, double b, double a, double ow, double or_, double og, double ob, double oa),
       {
-        OZ.text(UTF8ToString(text), x, y, size, bold, UTF8ToString(family), r, g, b, a, ow, or_, og,
-                ob, oa);
+        OZ.text(UTF8ToString(text), x, y, size, bold, UTF8ToString(family), r, g, b, a, ow, or_,
+                og, ob, oa);
       });
 
 EM_JS(int, ozjs_make_path, (const double* cmds, int n), { return OZ.makePath(cmds, n); });
@@ -101,7 +102,7 @@ EM_JS(void, ozjs_stop_music, (), { OZ.stopMusic(); });
 EM_JS(void, ozjs_fetch, (uint32_t id, const char* url), { OZ.fetch(id, UTF8ToString(url)); });
 EM_JS(char*, ozjs_store_get, (const char* key), {
   const v = OZ.storeGet(UTF8ToString(key));
-  if (v == = null) return 0;
+  if (v === null) return 0;
   const n = lengthBytesUTF8(v) + 1;
   const p = _malloc(n);
   stringToUTF8(v, p, n);
@@ -112,3 +113,4 @@ EM_JS(int, ozjs_store_set, (const char* key, const char* value),
 EM_JS(void, ozjs_hand_cursor, (int on),
       { OZ.canvases[0].canvas.style.cursor = on ? 'pointer' : 'default'; });
 EM_JS(void, ozjs_ticks, (double tick), { OZ.tick = tick; });
+// clang-format on
