@@ -1,12 +1,16 @@
 #include "engine/canvas.h"
 
+#ifndef OZ_WEB  // the browser build draws with its own canvas (platform/web)
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#ifndef OZ_WEB
 #include "engine/cairo_path.h"
+#endif
 #include "engine/render.h"
 
 namespace oz {
@@ -28,6 +32,7 @@ void arcToCubics(Canvas& cv, double x0, double y0, const PathCmd& a) {
       [&cv](double x, double y) { cv.lineTo(x, y); });
 }
 
+#ifndef OZ_WEB
 cairo_operator_t toCairo(Composite op) {
   switch (op) {
     case Composite::DestinationIn:
@@ -39,9 +44,11 @@ cairo_operator_t toCairo(Composite op) {
   }
   return CAIRO_OPERATOR_OVER;
 }
+#endif
 
 }  // namespace
 
+#ifndef OZ_WEB
 // ---- Our paths and paints as Cairo objects ----
 
 void appendPath(cairo_t* cr, const Path& path) {
@@ -124,6 +131,8 @@ void applyStroke(cairo_t* cr, const Stroke& s) {
   cairo_set_miter_limit(cr, s.miterLimit);
 }
 
+#endif  // OZ_WEB
+
 // ---- Canvas ----
 
 void Canvas::addPath(const Path& p) {
@@ -182,6 +191,7 @@ void Canvas::drawGraphics(const Graphics& g) {
   for (const Shape& s : g.shapes()) drawShape(s);
 }
 
+#ifndef OZ_WEB
 // ---- CairoCanvas ----
 // A singular transform would put the Cairo context into a permanent error state, so it is
 // never handed to Cairo: drawing is skipped until the state that made it is restored.
@@ -359,5 +369,7 @@ void CairoCanvas::endLayer() {
   cairo_restore(cr_);
   cairo_pattern_destroy(group);
 }
+
+#endif  // OZ_WEB
 
 }  // namespace oz

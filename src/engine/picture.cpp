@@ -1,6 +1,8 @@
 #include "engine/picture.h"
 
+#ifndef OZ_WEB  // the browser build keeps its pixels itself (platform/web)
 #include <cairo.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -75,16 +77,22 @@ RasterPtr decodeImage(const std::vector<uint8_t>& bytes, std::string* error) {
     setError(error, "out of memory for the picture");
     return nullptr;
   }
+#ifdef OZ_WEB
+  auto* dst = const_cast<uint8_t*>(r->pixels());
+#else
   cairo_surface_t* s = r->surface();
   cairo_surface_flush(s);
   uint8_t* dst = cairo_image_surface_get_data(s);
+#endif
   int stride = r->stride();
   for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * stride);
     const uint8_t* in = px + static_cast<size_t>(y) * w * 4;
     for (int x = 0; x < w; ++x) row[x] = premultiply(in + x * 4);
   }
+#ifndef OZ_WEB
   cairo_surface_mark_dirty(s);
+#endif
   stbi_image_free(px);
   r->touch();
   return r;
@@ -158,6 +166,7 @@ int BitmapLayer::pixelHeight() const {
   return raster_ ? raster_->height() : 0;
 }
 
+#ifndef OZ_WEB  // platform/web/bitmap_web.cpp
 void BitmapLayer::clear(Rgba c) {
   if (!raster_) return;
   cairo_t* cr = cairo_create(raster_->surface());
@@ -200,6 +209,8 @@ void BitmapLayer::erase(const Graphics& g, const Matrix& m) {
   cv.setComposite(Composite::DestinationOut);
   cv.drawGraphics(g);
 }
+
+#endif  // OZ_WEB
 
 Rgba BitmapLayer::pixel(int x, int y) const {
   if (!raster_ || x < 0 || y < 0 || x >= raster_->width() || y >= raster_->height())
