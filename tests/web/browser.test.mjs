@@ -121,7 +121,11 @@ describe('the same game as the desktop', () => {
         : ['"ev":"game-start"', '"ev":"result"'])
         assert.ok(want.includes(ev), `the desktop run has no ${ev}: too short?`);
       console.log(`${c.name}: ${want.split('\n').length - 1} lines alike`);
-      assert.ok(got === want, 'the logs differ at ' + firstDifference(got, want));
+      // The installation id is drawn from the system's entropy, by design a new one each
+      // time: only its shape can be alike.
+      const blankIds = (log) => log.replace(/"uid":"[0-9A-F-]{36}"/g, '"uid":"id"');
+      assert.ok(blankIds(got) === blankIds(want),
+        'the logs differ at ' + firstDifference(blankIds(got), blankIds(want)));
     });
   }
 });
