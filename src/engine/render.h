@@ -53,6 +53,8 @@ class Compositor {
   // multiplied by (mulR, mulG, mulB) and its opacity by `alpha`.
   virtual void drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR, double mulG,
                           double mulB) = 0;
+  // Makes a finished picture ready to draw soon (a GPU upload) without drawing it.
+  virtual void prepare(const Raster& /*r*/) {}
   // Rasters whose id is no longer used can be forgotten (GPU textures freed).
   virtual void forget(uint64_t /*rasterId*/) {}
   virtual void end() = 0;

@@ -127,7 +127,7 @@ const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--ve
                                                    "--showcase"};
 const std::set<std::string, std::less<>> kValued = {
     "--frames",        "--seed",   "--replay",   "--record",   "--events", "--screenshot",
-    "--screenshot-at", "--server", "--data-dir", "--platform", "--train"};
+    "--screenshot-at", "--server", "--data-dir", "--platform", "--train", "--frame-times"};
 
 }  // namespace
 
@@ -193,6 +193,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.recordFile = v;
     } else if (name == "--events") {
       o.eventsFile = v;
+    } else if (name == "--frame-times") {
+      o.frameTimesFile = v;
     } else if (name == "--screenshot") {
       if (!endsWithPng(v)) return fail("--screenshot: '" + v + "' does not end in .png");
       o.screenshotFile = v;
@@ -257,6 +259,7 @@ std::string usageText() {
          "  --train N[:L]          start in training: micro-game N (1-50) at level L (1-99)\n"
          "  --autoplay[=SKILL]     the game plays itself, as a person would; SKILL from 0\n"
          "                         (loses every micro-game) to 1 (the default)\n"
+         "  --frame-times FILE     write the time each window frame took into FILE\n"
          "  --help                 show this help\n"
          "  --version              show the version\n"
          "\n"
@@ -283,6 +286,7 @@ constexpr FileOption kFileOptions[] = {
     {"--record", &Options::recordFile, true},
     {"--events", &Options::eventsFile, true},
     {"--screenshot", &Options::screenshotFile, true},
+    {"--frame-times", &Options::frameTimesFile, true},
 };
 
 }  // namespace

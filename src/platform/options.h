@@ -29,6 +29,7 @@ struct Options {
   std::string platform;                 // "IOS", "AND" or "WEB" (empty: the desktop's own)
   std::optional<TrainStart> train;
   std::optional<double> autoplay;       // --autoplay[=SKILL]: the game plays itself (0..1)
+  std::string frameTimesFile;           // per presented frame: tick, update and draw time
 };
 
 struct ParseResult {
