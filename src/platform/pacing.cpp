@@ -64,7 +64,7 @@ FrameTimeLog::~FrameTimeLog() {
 bool FrameTimeLog::open(const std::string& path) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) return false;
-  std::fputs("# tick update_us draw_us rasterised uploads\n", file_);
+  std::fputs("# tick update_us draw_us rasterised uploads wall_ms\n", file_);
   return true;
 }
 
@@ -77,11 +77,12 @@ void FrameTimeLog::where(int64_t tick, std::string_view label) {
     failed_ = true;
 }
 
-void FrameTimeLog::frame(int64_t tick, double update, double draw, int rasterised, int uploads) {
+void FrameTimeLog::frame(int64_t tick, double update, double draw, int rasterised, int uploads,
+                         double wall) {
   if (!file_ || failed_) return;
-  if (std::fprintf(file_, "%lld %lld %lld %d %d\n", static_cast<long long>(tick),
-                   std::llround(update * 1e6), std::llround(draw * 1e6), rasterised,
-                   uploads) < 0)
+  if (std::fprintf(file_, "%lld %lld %lld %d %d %.1f\n", static_cast<long long>(tick),
+                   std::llround(update * 1e6), std::llround(draw * 1e6), rasterised, uploads,
+                   wall * 1e3) < 0)
     failed_ = true;
 }
 

@@ -47,7 +47,9 @@ struct PaceStats {
 PaceStats runFrames(FrameHost& host, const PaceConfig& config = {});
 
 // --frame-times FILE: one line a presented frame,
-//   TICK UPDATE_US DRAW_US RASTERISED [UPLOADS]
+//   TICK UPDATE_US DRAW_US RASTERISED UPLOADS WALL_MS
+// (CPU time of the ticks run for it and of drawing it, pictures rasterised, textures
+// uploaded, and when it was presented, from the start of the loop)
 // and a "# TICK where LABEL" line whenever the screen or micro-game changes.
 class FrameTimeLog {
  public:
@@ -56,7 +58,7 @@ class FrameTimeLog {
   bool isOpen() const { return file_ != nullptr; }
   void where(int64_t tick, std::string_view label);
   void frame(int64_t tick, double updateSeconds, double drawSeconds, int rasterised,
-             int uploads);
+             int uploads, double wallSeconds);
   bool failed() const { return failed_; }
   bool close();
 

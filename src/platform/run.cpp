@@ -313,6 +313,7 @@ class Window::Host : public FrameHost {
       : w_(w), rn_(rn), times_(times), compositor_(w.renderer_) {
     renderer_.setCompositorForgetHook(&compositor_);
     freq_ = double(SDL_GetPerformanceFrequency());
+    start_ = now();
   }
 
   double now() override { return double(SDL_GetPerformanceCounter()) / freq_; }
@@ -380,7 +381,7 @@ class Window::Host : public FrameHost {
     SDL_RenderPresent(w_.renderer_);
     if (times_)
       times_->frame(rn_.session().ticks(), update_, draw, renderer_.stats().rasterised,
-                    compositor_.uploadsLastFrame());
+                    compositor_.uploadsLastFrame(), now() - start_);
     update_ = 0;
     return true;
   }
@@ -396,7 +397,7 @@ class Window::Host : public FrameHost {
   Renderer renderer_;  // after the compositor: it may forget textures as it goes
   SdlInput input_;
   std::vector<InputEvent> events_;
-  double freq_ = 1;
+  double freq_ = 1, start_ = 0;
   int ww_ = 0, wh_ = 0, pw_ = 0, ph_ = 0;
   bool hand_ = false;
   double update_ = 0;  // CPU seconds of ticks since the last presented frame
