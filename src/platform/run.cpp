@@ -11,6 +11,7 @@
 
 #include "engine/eventlog.h"
 #include "engine/render.h"
+#include "platform/fullscreen.h"
 #include "platform/letterbox.h"
 #include "platform/pacing.h"
 #include "platform/recording.h"
@@ -231,6 +232,7 @@ class Window {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    full_ = std::make_unique<FullscreenToggle>(window_);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     return true;
@@ -247,64 +249,13 @@ class Window {
     return false;
   }
 
-  // Whether the window really covers its display, whatever was asked of it: without a
-  // window manager a request for fullscreen changes nothing.
-  bool coversDisplay() {
-    int d = SDL_GetWindowDisplayIndex(window_);
-    SDL_Rect b{};
-    if (d < 0 || SDL_GetDisplayBounds(d, &b) != 0) return false;
-    int x, y, w, h;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &w, &h);
-    return x <= b.x && y <= b.y && x + w >= b.x + b.w && y + h >= b.y + b.h;
-  }
-
-  void toggleFullscreen(double now) {
-    if (placedByUs_) {
-      // We covered the display ourselves: put the window back where it was.
-      placedByUs_ = false;
-      SDL_SetWindowBordered(window_, SDL_TRUE);
-      SDL_SetWindowSize(window_, saved_.w, saved_.h);
-      SDL_SetWindowPosition(window_, saved_.x, saved_.y);
-      return;
-    }
-    if (coversDisplay()) {
-      SDL_SetWindowFullscreen(window_, 0);
-      return;
-    }
-    SDL_GetWindowPosition(window_, &saved_.x, &saved_.y);
-    SDL_GetWindowSize(window_, &saved_.w, &saved_.h);
-    // SDL may believe it is fullscreen already (it asked before and nobody answered):
-    // ask again from the windowed state.
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    checkFullAt_ = now + 0.5;
-  }
-
-  // Half a second after asking: if nobody made the window fullscreen, do it by hand.
-  void checkFullscreen(double now) {
-    if (checkFullAt_ < 0 || now < checkFullAt_) return;
-    checkFullAt_ = -1;
-    if (coversDisplay()) return;
-    int d = SDL_GetWindowDisplayIndex(window_);
-    SDL_Rect b{};
-    if (d < 0 || SDL_GetDisplayBounds(d, &b) != 0) return;
-    SDL_SetWindowFullscreen(window_, 0);
-    SDL_SetWindowBordered(window_, SDL_FALSE);
-    SDL_SetWindowPosition(window_, b.x, b.y);
-    SDL_SetWindowSize(window_, b.w, b.h);
-    placedByUs_ = true;
-  }
-
   bool inited_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
   bool vsync_ = false;
-  SDL_Rect saved_{};
-  bool placedByUs_ = false;
-  double checkFullAt_ = -1;
+  std::unique_ptr<FullscreenToggle> full_;
 };
 
 class Window::Host : public FrameHost {
@@ -329,7 +280,7 @@ class Window::Host : public FrameHost {
           (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         open = false;
       } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-        w_.toggleFullscreen(now());
+        w_.full_->toggle(now());
       } else if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           SDL_GetWindowSize(w_.window_, &ww_, &wh_);
@@ -345,7 +296,7 @@ class Window::Host : public FrameHost {
       input_.map(e, events_);
       for (auto& ev : events_) rn_.session().pushLive(std::move(ev));
     }
-    w_.checkFullscreen(now());
+    w_.full_->poll(now());
     return open && !rn_.done();
   }
 
