@@ -12,6 +12,7 @@
 #include "engine/canvas.h"
 #include "engine/colour.h"
 #include "engine/picture.h"
+#include "engine/raster_pool.h"
 #include "engine/text.h"
 #include "engine/view.h"
 
@@ -33,6 +34,16 @@ constexpr int kKeepFrames = 30;
 // a screen shown again (a menu and back) finds its pictures ready.
 constexpr int64_t kSpareFrames = 60 * 60;
 constexpr size_t kSpareBytes = size_t(96) << 20;
+// Pictures made ahead are uploaded at most this many a frame while they are hidden.
+constexpr int kUploadsPerFrame = 4;
+// A view whose scale grows is drawn ahead of it, at up to this much of its scale, so a
+// pop-in costs one or two pictures instead of one every quarter of growth...
+constexpr double kGrowHeadroom = 2;
+// ...and drawn sharp again at its own scale once the scale has rested this many frames.
+constexpr int kRestFrames = 10;
+// Opaque pictures smaller than this share of the frame are not worth hiding others with.
+constexpr double kMinOccluderShare = 0.01;
+constexpr size_t kMaxOccluders = 64;
 
 bool drifted(double now, double cached) {
   return cached <= 0 || now > cached * kScaleDrift || now * kScaleDrift < cached;
@@ -145,6 +156,8 @@ struct Renderer::Impl {
     RasterPtr raster;
     int64_t lastFrame = 0;
     bool pooled = false;  // the raster is in the shared pool
+    double lastScale = 0;  // on-screen scale in the last frame
+    int restFrames = 0;    // frames the on-screen scale has not moved
   };
   // A subtree composed offscreen (filters, colour offsets, masks).
   struct Bake {
@@ -209,7 +222,9 @@ struct Renderer::Impl {
 
   // Tells the compositor a picture is gone, unless another entry still draws it.
   void forget(const RasterPtr& r) {
-    if (r && r.use_count() == 1 && forgetTo) forgetTo->forget(r->id());
+    if (!r || r.use_count() != 1) return;
+    opaque.erase(r->id());
+    if (forgetTo) forgetTo->forget(r->id());
   }
 
   template <class E>
@@ -255,11 +270,254 @@ struct Renderer::Impl {
   bool shown(const View& v) const { return v.visible && v.alpha > 0 && !isMask(&v); }
 
   void draw(Compositor& out, const Raster& r, const Matrix& m, double alpha,
-            const ColorTransform& ct) {
+            const ColorTransform& ct, bool ours = false) {
     alpha = std::min(alpha, 1.0) * ct.alphaMultiplier;
     if (alpha <= 0 || r.width() == 0 || r.height() == 0) return;
+    if (collecting && &out == frameOut) {
+      items.push_back({&r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier,
+                       -1, ours});
+      return;
+    }
     out.drawRaster(r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier);
     if (&out == frameOut) ++stats->draws;  // not the draws into offscreen bakes
+  }
+
+  // ---- The frame's draws, gathered by the walk and sent after it ----
+  struct Item {
+    const Raster* raster = nullptr;
+    Matrix m;
+    double alpha = 1, mr = 1, mg = 1, mb = 1;
+    int pending = -1;   // a picture not made yet: index into `pendings`
+    bool ours = false;  // made by this renderer (an opaque box may be looked for)
+  };
+  struct Pending {
+    View* view;
+    Own* e;
+    double scale;
+    Matrix world;
+    double alpha;
+    ColorTransform ct;
+  };
+  std::vector<Item> items;
+  std::vector<Pending> pendings;
+  bool collecting = false;  // render(): draws are gathered, hidden ones left out
+  bool ahead = false;       // hidden pictures are made on workers
+  int frameW = 0, frameH = 0;
+  std::vector<Rect> occluders;  // device rectangles known opaque, above the current item
+
+  struct JobEntry {
+    RasterJobPtr job;
+    WeakView view;
+    bool sharedKey = false;
+    double wantedScale = 0, scale = 0;
+    int ox = 0, oy = 0;
+    int64_t lastWanted = 0;
+  };
+  std::unordered_map<std::string, JobEntry> jobs;
+  std::unique_ptr<RasterPool> pool;
+  struct Opaque {
+    uint64_t version = 0;
+    OpaqueBox box;
+  };
+  std::unordered_map<uint64_t, Opaque> opaque;  // by raster id
+  std::deque<std::weak_ptr<Raster>> toUpload;
+
+  std::string jobKey(const View& v, const Own& e, bool& isShared) const {
+    std::string k = sharedKey(v, e.kind);
+    isShared = !k.empty();
+    if (isShared) return k;
+    return "v" + std::to_string(reinterpret_cast<uintptr_t>(&v)) + ":" +
+           std::to_string(v.contentVersion());
+  }
+
+  // Whether a picture made for `wanted` may show at `s`: drawn ahead of growth, a picture
+  // may be shown well below its scale until the scale rests.
+  bool fits(double s, double wanted) const {
+    if (!ahead) return !drifted(s, wanted);
+    return wanted > 0 && s <= wanted * kScaleDrift && s * kGrowHeadroom * kScaleDrift >= wanted;
+  }
+
+  // The scale to draw v's picture at: ahead of a growing scale, sharp once it rests.
+  double drawScale(Own& e, double s) {
+    if (ahead && e.lastScale > 0 && s > e.lastScale * 1.0001 && e.valid && e.wantedScale > 0 &&
+        s > e.wantedScale)
+      return s * kGrowHeadroom;
+    return s;
+  }
+
+  bool adoptJob(View& v, Own& e, double s) {
+    if (!e.tracked) return false;
+    bool isShared;
+    std::string key = jobKey(v, e, isShared);
+    auto it = jobs.find(key);
+    if (it == jobs.end()) return false;
+    JobEntry& j = it->second;
+    j.lastWanted = frame;
+    if (j.job->state != RasterJob::Done || !j.job->result) return false;
+    if (!fits(s, j.wantedScale)) return false;
+    // Another view may live at a dead one's address: only its own job is taken.
+    if (!isShared && (j.view.owner_before(e.view) || e.view.owner_before(j.view))) return false;
+    RasterPtr r = j.job->result;
+    if (e.raster != r) forget(e.raster);
+    e.raster = r;
+    e.valid = true;
+    e.version = v.contentVersion();
+    e.wantedScale = j.wantedScale;
+    e.scale = j.scale, e.ox = j.ox, e.oy = j.oy;
+    opaque[r->id()] = {r->version(), j.job->opaque};
+    e.pooled = false;
+    if (isShared) {
+      shared[key].push_back({j.wantedScale, j.scale, j.ox, j.oy, r});
+      e.pooled = true;
+    }
+    toUpload.push_back(r);
+    ++stats->ahead;
+    jobs.erase(it);
+    return true;
+  }
+
+  // Starts drawing p's picture on a worker, unless that is under way already.
+  void submitJob(const Pending& p, double wanted) {
+    View& v = *p.view;
+    Own& e = *p.e;
+    bool isShared;
+    std::string key = jobKey(v, e, isShared);
+    if (auto it = jobs.find(key); it != jobs.end()) {
+      JobEntry& j = it->second;
+      j.lastWanted = frame;
+      if (std::abs(wanted / j.wantedScale - 1) < 0.05) return;
+      if (pool) pool->cancel(j.job);
+      jobs.erase(it);
+    }
+    Rect b = v.ownBounds();
+    if (b.empty() || !finite(b)) return;
+    PixelBox box = pixelBox(b, wanted);
+    auto job = std::make_shared<RasterJob>();
+    job->shapes = v.graphics.shapes();
+    job->toPixels = Matrix::translate(-box.x0, -box.y0) * Matrix::scale(box.scale, box.scale);
+    job->w = box.w, job->h = box.h;
+    if (!pool) pool = std::make_unique<RasterPool>();
+    jobs[key] = {job, e.view, isShared, wanted, box.scale, box.x0, box.y0, frame};
+    pool->submit(job);
+  }
+
+  // p must show now: its picture from a worker if one is (nearly) done, else drawn here.
+  void makeNow(const Pending& p) {
+    View& v = *p.view;
+    Own& e = *p.e;
+    bool isShared;
+    std::string key = jobKey(v, e, isShared);
+    if (auto it = jobs.find(key); it != jobs.end() && pool) {
+      RasterJobPtr job = it->second.job;
+      if (!pool->cancel(job)) pool->wait(job);
+      if (adoptJob(v, e, p.scale)) return;
+      jobs.erase(key);
+    }
+    rasterise(v, e, p.scale);
+  }
+
+  // Whether every device pixel r touches is under the occluders (or off the frame).
+  bool covered(Rect r) const {
+    double l = std::max(std::floor(r.x), 0.0), t = std::max(std::floor(r.y), 0.0);
+    double rr = std::min(std::ceil(r.right()), double(frameW));
+    double bb = std::min(std::ceil(r.bottom()), double(frameH));
+    if (rr <= l || bb <= t) return true;  // off the frame
+    if (occluders.empty()) return false;
+    std::vector<Rect> left{{l, t, rr - l, bb - t}}, next;
+    for (const Rect& o : occluders) {
+      next.clear();
+      for (const Rect& p : left) {
+        if (!(p.x < o.right() && o.x < p.right() && p.y < o.bottom() && o.y < p.bottom())) {
+          next.push_back(p);
+          continue;
+        }
+        // What of p is outside o: above, below, then left and right of it.
+        if (p.y < o.y) next.push_back({p.x, p.y, p.width, o.y - p.y});
+        if (p.bottom() > o.bottom()) next.push_back({p.x, o.bottom(), p.width, p.bottom() - o.bottom()});
+        double y0 = std::max(p.y, o.y), y1 = std::min(p.bottom(), o.bottom());
+        if (p.x < o.x) next.push_back({p.x, y0, o.x - p.x, y1 - y0});
+        if (p.right() > o.right()) next.push_back({o.right(), y0, p.right() - o.right(), y1 - y0});
+      }
+      std::swap(left, next);
+      if (left.empty()) return true;
+      if (left.size() > 256) return false;
+    }
+    return false;
+  }
+
+  void addOccluder(const Item& it) {
+    if (!it.ours || it.alpha < 1 || occluders.size() >= kMaxOccluders) return;
+    const Matrix& m = it.m;
+    if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return;
+    const Raster& r = *it.raster;
+    Rect whole = m.applyRect({0, 0, double(r.width()), double(r.height())});
+    if (whole.width * whole.height < kMinOccluderShare * frameW * frameH) return;
+    auto [pos, fresh] = opaque.try_emplace(r.id());
+    if (fresh || pos->second.version != r.version()) pos->second = {r.version(), findOpaque(r)};
+    const OpaqueBox& b = pos->second.box;
+    if (b.w <= 2 || b.h <= 2) return;
+    // Half a texel in from each edge (filtering blends the border with what is around
+    // it), then the device pixels whose centres fall inside.
+    Rect d = m.applyRect({b.x + 0.5, b.y + 0.5, b.w - 1.0, b.h - 1.0});
+    double l = std::ceil(d.x - 0.5), t = std::ceil(d.y - 0.5);
+    double r2 = std::floor(d.right() + 0.5), b2 = std::floor(d.bottom() + 0.5);
+    if (r2 > l && b2 > t) occluders.push_back({l, t, r2 - l, b2 - t});
+  }
+
+  // Top down: what is wholly under opaque pictures is left out (and, if it is not made
+  // yet, made on a worker); the rest is sent bottom up.
+  void resolve(Compositor& out) {
+    occluders.clear();
+    std::vector<char> skip(items.size(), 0);
+    for (size_t i = items.size(); i-- > 0;) {
+      Item& it = items[i];
+      if (it.pending >= 0) {
+        const Pending& p = pendings[size_t(it.pending)];
+        Rect dev = p.world.applyRect(p.view->ownBounds());
+        dev = {dev.x - 1, dev.y - 1, dev.width + 2, dev.height + 2};  // antialiasing
+        if (covered(dev)) {
+          submitJob(p, p.scale);
+          skip[i] = 1;
+          ++stats->hidden;
+          continue;
+        }
+        makeNow(p);
+        Own& e = *p.e;
+        it.alpha = std::min(p.alpha, 1.0) * p.ct.alphaMultiplier;
+        if (!e.raster || it.alpha <= 0 || e.raster->width() == 0 || e.raster->height() == 0) {
+          skip[i] = 1;
+          continue;
+        }
+        double k = 1 / e.scale;
+        it.raster = e.raster.get();
+        it.m = p.world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy);
+        it.mr = p.ct.redMultiplier, it.mg = p.ct.greenMultiplier, it.mb = p.ct.blueMultiplier;
+        it.ours = true;
+      } else {
+        const Raster& r = *it.raster;
+        if (covered(it.m.applyRect({0, 0, double(r.width()), double(r.height())}))) {
+          skip[i] = 1;
+          ++stats->hidden;
+          continue;
+        }
+      }
+      addOccluder(it);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (skip[i]) continue;
+      const Item& it = items[i];
+      out.drawRaster(*it.raster, it.m, it.alpha, it.mr, it.mg, it.mb);
+      ++stats->draws;
+    }
+    for (int n = 0; n < kUploadsPerFrame && !toUpload.empty();) {
+      if (RasterPtr r = toUpload.front().lock()) {
+        out.prepare(*r);
+        ++n;
+      }
+      toUpload.pop_front();
+    }
+    items.clear();
+    pendings.clear();
   }
 
   void visit(View& v, const Matrix& parentWorld, double parentAlpha, const ColorTransform& parentCt,
@@ -312,10 +570,40 @@ struct Renderer::Impl {
     double s = world.maxScale();
     if (!(s > 0) || !std::isfinite(s) || world.determinant() == 0) return;
     uint64_t version = v.contentVersion();
-    if (!e.valid || e.version != version || drifted(s, e.wantedScale)) rasterise(v, e, s);
+    bool framePicture = collecting && &out == frameOut;
+    bool stale = !e.valid || e.version != version ||
+                 (framePicture ? !fits(s, e.wantedScale) : drifted(s, e.wantedScale));
+    double wanted = framePicture ? drawScale(e, s) : s;
+    if (framePicture) {
+      e.restFrames = s == e.lastScale ? e.restFrames + 1 : 0;
+      e.lastScale = s;
+    }
+    if (stale) {
+      if (ahead && framePicture && e.kind == Kind::Shapes && e.tracked) {
+        if (!adoptShared(v, e, s) && !adoptJob(v, e, s)) {
+          pendings.push_back({&v, &e, wanted, world, alpha, ct});
+          Item it;
+          it.pending = int(pendings.size() - 1);
+          items.push_back(it);
+          return;
+        }
+      } else {
+        rasterise(v, e, wanted);
+      }
+    } else if (ahead && framePicture && e.kind == Kind::Shapes && e.tracked &&
+               e.restFrames == kRestFrames && e.wantedScale > s * 1.05) {
+      // Drawn ahead of a growing scale, which has now rested: sharp again, made on a
+      // worker while the bigger picture still shows.
+      Pending p{&v, &e, s, world, alpha, ct};
+      submitJob(p, s);
+    } else if (ahead && framePicture && e.kind == Kind::Shapes && e.tracked &&
+               e.wantedScale > s * 1.05 && e.restFrames > kRestFrames) {
+      adoptJob(v, e, s);
+    }
     if (!e.raster) return;
     double k = 1 / e.scale;
-    draw(out, *e.raster, world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy), alpha, ct);
+    draw(out, *e.raster, world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy), alpha, ct,
+         true);
   }
 
   // A raster of the box, reusing the old one when the size is unchanged.
@@ -464,7 +752,7 @@ struct Renderer::Impl {
     if (!b.raster) return;
     double k = 1 / b.scale;
     draw(out, *b.raster, world * Matrix::scale(k, k) * Matrix::translate(b.ox, b.oy), alpha,
-         parentCt);
+         parentCt, true);
   }
 
   void rebake(View& v, Bake& b, double s, uint64_t sig) {
@@ -542,6 +830,15 @@ struct Renderer::Impl {
       std::erase_if(it->second, [](const Shared& p) { return p.raster.expired(); });
       it = it->second.empty() ? shared.erase(it) : std::next(it);
     }
+    for (auto it = jobs.begin(); it != jobs.end();) {
+      if (frame - it->second.lastWanted <= kKeepFrames) {
+        ++it;
+        continue;
+      }
+      if (pool) pool->cancel(it->second.job);
+      it = jobs.erase(it);
+    }
+    if (opaque.size() > 4096) opaque.clear();
     std::erase_if(external, [&](auto& kv) {
       if (!kv.second.raster.expired() && frame - kv.second.lastFrame <= kKeepFrames) return false;
       if (forgetTo) forgetTo->forget(kv.first);
@@ -551,6 +848,10 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+void Renderer::setRasteriseAhead(bool on) {
+  impl_->ahead = on;
+}
 
 Renderer::~Renderer() {
   if (!forgetTo_) return;
@@ -578,7 +879,11 @@ void Renderer::render(View& root, Compositor& out, const Matrix& stageToDevice, 
                       int pixelHeight, Rgba clear) {
   Impl& im = startFrame(root, out);
   out.begin(pixelWidth, pixelHeight, clear);
+  im.frameW = pixelWidth, im.frameH = pixelHeight;
+  im.collecting = true;
   im.visit(root, stageToDevice, 1, ColorTransform{}, out);
+  im.collecting = false;
+  im.resolve(out);
   im.sweep();
   out.end();
 }

@@ -263,6 +263,7 @@ class Window::Host : public FrameHost {
   Host(Window& w, Runner& rn, FrameTimeLog* times)
       : w_(w), rn_(rn), times_(times), compositor_(w.renderer_) {
     renderer_.setCompositorForgetHook(&compositor_);
+    renderer_.setRasteriseAhead(true);
     freq_ = double(SDL_GetPerformanceFrequency());
     start_ = now();
   }
