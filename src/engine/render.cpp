@@ -377,7 +377,8 @@ struct Renderer::Impl {
   }
 
   // Starts drawing p's picture on a worker, unless that is under way already.
-  void submitJob(const Pending& p, double wanted) {
+  // `exact`: a job for another scale is replaced even if its picture would do.
+  void submitJob(const Pending& p, double wanted, bool exact) {
     View& v = *p.view;
     Own& e = *p.e;
     bool isShared;
@@ -385,7 +386,8 @@ struct Renderer::Impl {
     if (auto it = jobs.find(key); it != jobs.end()) {
       JobEntry& j = it->second;
       j.lastWanted = frame;
-      if (std::abs(wanted / j.wantedScale - 1) < 0.05) return;
+      if (exact ? std::abs(wanted / j.wantedScale - 1) < 0.05 : fits(wanted, j.wantedScale))
+        return;
       if (pool) pool->cancel(j.job);
       jobs.erase(it);
     }
@@ -476,7 +478,7 @@ struct Renderer::Impl {
         Rect dev = p.world.applyRect(p.view->ownBounds());
         dev = {dev.x - 1, dev.y - 1, dev.width + 2, dev.height + 2};  // antialiasing
         if (covered(dev)) {
-          submitJob(p, p.scale);
+          submitJob(p, p.scale, false);
           skip[i] = 1;
           ++stats->hidden;
           continue;
@@ -578,27 +580,30 @@ struct Renderer::Impl {
       e.restFrames = s == e.lastScale ? e.restFrames + 1 : 0;
       e.lastScale = s;
     }
-    if (stale) {
-      if (ahead && framePicture && e.kind == Kind::Shapes && e.tracked) {
-        if (!adoptShared(v, e, s) && !adoptJob(v, e, s)) {
+    bool byWorker = ahead && framePicture && e.kind == Kind::Shapes && e.tracked;
+    if (stale && byWorker) {
+      if (!adoptShared(v, e, s) && !adoptJob(v, e, s)) {
+        if (e.valid && e.version == version && e.raster) {
+          // Only the scale moved: the picture there is stretched while the sharp one is
+          // made on a worker.
+          submitJob({&v, &e, wanted, world, alpha, ct}, wanted, false);
+        } else {
           pendings.push_back({&v, &e, wanted, world, alpha, ct});
           Item it;
           it.pending = int(pendings.size() - 1);
           items.push_back(it);
           return;
         }
-      } else {
-        rasterise(v, e, wanted);
       }
-    } else if (ahead && framePicture && e.kind == Kind::Shapes && e.tracked &&
-               e.restFrames == kRestFrames && e.wantedScale > s * 1.05) {
+    } else if (stale) {
+      rasterise(v, e, wanted);
+    } else if (byWorker && e.wantedScale > s * 1.05 && e.restFrames >= kRestFrames) {
       // Drawn ahead of a growing scale, which has now rested: sharp again, made on a
       // worker while the bigger picture still shows.
-      Pending p{&v, &e, s, world, alpha, ct};
-      submitJob(p, s);
-    } else if (ahead && framePicture && e.kind == Kind::Shapes && e.tracked &&
-               e.wantedScale > s * 1.05 && e.restFrames > kRestFrames) {
-      adoptJob(v, e, s);
+      if (e.restFrames == kRestFrames)
+        submitJob({&v, &e, s, world, alpha, ct}, s, true);
+      else
+        adoptJob(v, e, s);
     }
     if (!e.raster) return;
     double k = 1 / e.scale;

@@ -119,22 +119,45 @@ TEST(RenderAhead, ACoverWithAHoleOrSeeThroughHidesNothingBelowIt) {
   }
 }
 
+// Remembers the width of the last picture drawn.
+struct WidthCompositor : Compositor {
+  int width = 0;
+  void begin(int, int, Rgba) override {}
+  void drawRaster(const Raster& r, const Matrix&, double, double, double, double) override {
+    width = r.width();
+  }
+  void end() override {}
+};
+
 TEST(RenderAhead, AGrowingViewIsDrawnAheadAndSharpAgainAtRest) {
   auto root = View::create();
   auto pop = View::create();
   pop->graphics.fillCircle(0, 0, 20, Rgba::hex(0xf15bb5));
   pop->x = 100, pop->y = 50;
   root->addChild(pop);
-  Frames f;
+  Renderer r;
+  r.setRasteriseAhead(true);
+  WidthCompositor out;
+  auto frame = [&] {
+    r.render(*root, out, Matrix{}, 200, 100);
+    return r.stats().rasterised;
+  };
   int drawn = 0;
   for (int i = 0; i <= 20; ++i) {
     pop->scaleX = pop->scaleY = 0.2 + 0.8 * i / 20;
-    drawn += f.frame(*root).rasterised;
+    drawn += frame();
   }
-  // At a quarter of growth a picture, 0.2 to 1 would take seven.
-  EXPECT_LE(drawn, 3);
-  EXPECT_EQ(f.untilTaken(*root, 1), 1) << "drawn sharp at its resting scale";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(f.frame(*root).rasterised, 0);
+  // Frames at rest until the picture shown is the one for scale 1 (40 pixels and the
+  // padding): a bounded wait for the workers, not a timing.
+  auto sharp = [&] { return out.width >= 42 && out.width <= 46; };
+  for (int i = 0; i < 2000 && !sharp(); ++i) {
+    drawn += frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(sharp()) << "drawn sharp again at its resting scale, not " << out.width;
+  // Only the first picture is drawn on this thread: the growth is followed by workers
+  // while the picture there is stretched (a picture each quarter of growth would be 7).
+  EXPECT_EQ(drawn, 1);
 }
 
 }  // namespace oz
