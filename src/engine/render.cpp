@@ -44,6 +44,9 @@ constexpr int kRestFrames = 10;
 // Opaque pictures smaller than this share of the frame are not worth hiding others with.
 constexpr double kMinOccluderShare = 0.01;
 constexpr size_t kMaxOccluders = 64;
+// A picture to show that covers this share of the frame is made before those below it
+// are looked at (it may hide them); smaller ones are made by all threads together.
+constexpr double kBigShare = 0.25;
 
 bool drifted(double now, double cached) {
   return cached <= 0 || now > cached * kScaleDrift || now * kScaleDrift < cached;
@@ -466,11 +469,28 @@ struct Renderer::Impl {
     if (r2 > l && b2 > t) occluders.push_back({l, t, r2 - l, b2 - t});
   }
 
+  // Makes p's picture now and points the item at it; false if there is nothing to draw.
+  bool makeShown(Item& it, const Pending& p) {
+    makeNow(p);
+    Own& e = *p.e;
+    it.alpha = std::min(p.alpha, 1.0) * p.ct.alphaMultiplier;
+    if (!e.raster || it.alpha <= 0 || e.raster->width() == 0 || e.raster->height() == 0)
+      return false;
+    double k = 1 / e.scale;
+    it.raster = e.raster.get();
+    it.m = p.world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy);
+    it.mr = p.ct.redMultiplier, it.mg = p.ct.greenMultiplier, it.mb = p.ct.blueMultiplier;
+    it.ours = true;
+    return true;
+  }
+
   // Top down: what is wholly under opaque pictures is left out (and, if it is not made
-  // yet, made on a worker); the rest is sent bottom up.
+  // yet, made on a worker); the rest is sent bottom up. Pictures that must show and are
+  // not made are drawn by the workers and this thread together, and waited for.
   void resolve(Compositor& out) {
     occluders.clear();
     std::vector<char> skip(items.size(), 0);
+    std::vector<size_t> needed;
     for (size_t i = items.size(); i-- > 0;) {
       Item& it = items[i];
       if (it.pending >= 0) {
@@ -481,30 +501,27 @@ struct Renderer::Impl {
           submitJob(p, p.scale, false);
           skip[i] = 1;
           ++stats->hidden;
-          continue;
+        } else if (dev.width * dev.height >= kBigShare * frameW * frameH) {
+          // Big enough to hide much of what lies below: made now, and known as opaque.
+          if (!makeShown(it, p)) skip[i] = 1;
+          if (!skip[i]) addOccluder(it);
+        } else {
+          submitJob(p, p.scale, false);
+          needed.push_back(i);  // not an occluder: not known yet
         }
-        makeNow(p);
-        Own& e = *p.e;
-        it.alpha = std::min(p.alpha, 1.0) * p.ct.alphaMultiplier;
-        if (!e.raster || it.alpha <= 0 || e.raster->width() == 0 || e.raster->height() == 0) {
-          skip[i] = 1;
-          continue;
-        }
-        double k = 1 / e.scale;
-        it.raster = e.raster.get();
-        it.m = p.world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy);
-        it.mr = p.ct.redMultiplier, it.mg = p.ct.greenMultiplier, it.mb = p.ct.blueMultiplier;
-        it.ours = true;
-      } else {
-        const Raster& r = *it.raster;
-        if (covered(it.m.applyRect({0, 0, double(r.width()), double(r.height())}))) {
-          skip[i] = 1;
-          ++stats->hidden;
-          continue;
-        }
+        continue;
+      }
+      const Raster& r = *it.raster;
+      if (covered(it.m.applyRect({0, 0, double(r.width()), double(r.height())}))) {
+        skip[i] = 1;
+        ++stats->hidden;
+        continue;
       }
       addOccluder(it);
     }
+    // The workers take the queue from its front (the top); this thread from the bottom.
+    for (auto n = needed.rbegin(); n != needed.rend(); ++n)
+      if (!makeShown(items[*n], pendings[size_t(items[*n].pending)])) skip[*n] = 1;
     for (size_t i = 0; i < items.size(); ++i) {
       if (skip[i]) continue;
       const Item& it = items[i];
