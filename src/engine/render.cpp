@@ -47,6 +47,8 @@ constexpr size_t kMaxOccluders = 64;
 // A picture to show that covers this share of the frame is made before those below it
 // are looked at (it may hide them); smaller ones are made by all threads together.
 constexpr double kBigShare = 0.25;
+// Hidden text fields laid out a frame (text is laid out on the game thread only).
+constexpr int kHiddenTextsPerFrame = 2;
 
 bool drifted(double now, double cached) {
   return cached <= 0 || now > cached * kScaleDrift || now * kScaleDrift < cached;
@@ -384,6 +386,7 @@ struct Renderer::Impl {
   void submitJob(const Pending& p, double wanted, bool exact) {
     View& v = *p.view;
     Own& e = *p.e;
+    if (e.kind != Kind::Shapes) return;
     bool isShared;
     std::string key = jobKey(v, e, isShared);
     if (auto it = jobs.find(key); it != jobs.end()) {
@@ -489,6 +492,7 @@ struct Renderer::Impl {
   // not made are drawn by the workers and this thread together, and waited for.
   void resolve(Compositor& out) {
     occluders.clear();
+    int textBudget = kHiddenTextsPerFrame;
     std::vector<char> skip(items.size(), 0);
     std::vector<size_t> needed;
     for (size_t i = items.size(); i-- > 0;) {
@@ -498,9 +502,16 @@ struct Renderer::Impl {
         Rect dev = p.world.applyRect(p.view->ownBounds());
         dev = {dev.x - 1, dev.y - 1, dev.width + 2, dev.height + 2};  // antialiasing
         if (covered(dev)) {
-          submitJob(p, p.scale, false);
+          if (p.e->kind == Kind::Text) {
+            // A few hidden texts a frame are laid out here, ready when they show.
+            if (textBudget > 0 && makeShown(it, p)) --textBudget;
+          } else {
+            submitJob(p, p.scale, false);
+          }
           skip[i] = 1;
           ++stats->hidden;
+        } else if (p.e->kind == Kind::Text) {
+          if (!makeShown(it, p)) skip[i] = 1;
         } else if (dev.width * dev.height >= kBigShare * frameW * frameH) {
           // Big enough to hide much of what lies below: made now, and known as opaque.
           if (!makeShown(it, p)) skip[i] = 1;
@@ -598,7 +609,18 @@ struct Renderer::Impl {
       e.lastScale = s;
     }
     bool byWorker = ahead && framePicture && e.kind == Kind::Shapes && e.tracked;
-    if (stale && byWorker) {
+    // Text is laid out on this thread only, but it too waits while it is hidden.
+    bool later = ahead && framePicture && e.kind == Kind::Text && e.tracked &&
+                 !(e.valid && e.version == version && e.raster);
+    if (stale && later) {
+      if (!adoptShared(v, e, s)) {
+        pendings.push_back({&v, &e, wanted, world, alpha, ct});
+        Item it;
+        it.pending = int(pendings.size() - 1);
+        items.push_back(it);
+        return;
+      }
+    } else if (stale && byWorker) {
       if (!adoptShared(v, e, s) && !adoptJob(v, e, s)) {
         if (e.valid && e.version == version && e.raster) {
           // Only the scale moved: the picture there is stretched while the sharp one is

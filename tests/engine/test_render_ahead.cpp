@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/render.h"
+#include "engine/text.h"
 #include "engine/view.h"
 
 namespace oz {
@@ -117,6 +118,27 @@ TEST(RenderAhead, ACoverWithAHoleOrSeeThroughHidesNothingBelowIt) {
     EXPECT_EQ(st.hidden, c.hidden) << "only what the halves wholly hide";
     EXPECT_EQ(st.draws + st.hidden, 7);
   }
+}
+
+TEST(RenderAhead, HiddenTextIsLaidOutAFewFieldsAFrame) {
+  auto root = View::create();
+  for (int i = 0; i < 3; ++i) {
+    auto t = TextField::create();
+    t->setBox(180, 30);
+    t->setText("Touche " + std::to_string(i));
+    t->y = 30 * i;
+    root->addChild(t);
+  }
+  auto cover = rectView(0, 0, 200, 100, Rgba::hex(0x1d2b53));
+  root->addChild(cover);
+  Frames f;
+  EXPECT_EQ(f.frame(*root).rasterised, 3) << "the cover and two texts";
+  EXPECT_EQ(f.frame(*root).rasterised, 1);
+  EXPECT_EQ(f.frame(*root).rasterised, 0);
+  cover->visible = false;
+  const RenderStats& st = f.frame(*root);
+  EXPECT_EQ(st.rasterised, 0);
+  EXPECT_EQ(st.draws, 3);
 }
 
 // Remembers the width of the last picture drawn.
