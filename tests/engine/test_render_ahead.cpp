@@ -164,8 +164,11 @@ TEST(RenderAhead, AGrowingViewIsDrawnAheadAndSharpAgainAtRest) {
     r.render(*root, out, Matrix{}, 200, 100);
     return r.stats().rasterised;
   };
+  pop->scaleX = pop->scaleY = 0.2;
+  frame();
+  EXPECT_EQ(r.stats().rasterised + r.stats().ahead, 1) << "the first picture, by any thread";
   int drawn = 0;
-  for (int i = 0; i <= 20; ++i) {
+  for (int i = 1; i <= 20; ++i) {
     pop->scaleX = pop->scaleY = 0.2 + 0.8 * i / 20;
     drawn += frame();
   }
@@ -177,9 +180,9 @@ TEST(RenderAhead, AGrowingViewIsDrawnAheadAndSharpAgainAtRest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_TRUE(sharp()) << "drawn sharp again at its resting scale, not " << out.width;
-  // Only the first picture is drawn on this thread: the growth is followed by workers
-  // while the picture there is stretched (a picture each quarter of growth would be 7).
-  EXPECT_EQ(drawn, 1);
+  // The growth is followed by workers while the picture there is stretched: none is
+  // drawn on this thread (a picture each quarter of growth would be 7).
+  EXPECT_EQ(drawn, 0);
 }
 
 }  // namespace oz
