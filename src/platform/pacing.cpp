@@ -64,7 +64,7 @@ FrameTimeLog::~FrameTimeLog() {
 bool FrameTimeLog::open(const std::string& path) {
   file_ = std::fopen(path.c_str(), "w");
   if (!file_) return false;
-  std::fputs("# tick update_us draw_us rasterised uploads wall_ms\n", file_);
+  std::fputs("# tick update_us draw_us rasterised uploads wall_ms draw_wall_us\n", file_);
   return true;
 }
 
@@ -77,12 +77,20 @@ void FrameTimeLog::where(int64_t tick, std::string_view label) {
     failed_ = true;
 }
 
-void FrameTimeLog::frame(int64_t tick, double update, double draw, int rasterised, int uploads,
-                         double wall) {
+void FrameTimeLog::note(std::string_view text) {
   if (!file_ || failed_) return;
-  if (std::fprintf(file_, "%lld %lld %lld %d %d %.1f\n", static_cast<long long>(tick),
+  std::string clean(text);
+  std::replace_if(clean.begin(), clean.end(), [](char ch) { return ch == '\n' || ch == '\r'; },
+                  ' ');
+  if (std::fprintf(file_, "# %s\n", clean.c_str()) < 0) failed_ = true;
+}
+
+void FrameTimeLog::frame(int64_t tick, double update, double draw, int rasterised, int uploads,
+                         double wall, double drawWall) {
+  if (!file_ || failed_) return;
+  if (std::fprintf(file_, "%lld %lld %lld %d %d %.1f %lld\n", static_cast<long long>(tick),
                    std::llround(update * 1e6), std::llround(draw * 1e6), rasterised, uploads,
-                   wall * 1e3) < 0)
+                   wall * 1e3, std::llround(drawWall * 1e6)) < 0)
     failed_ = true;
 }
 

@@ -47,9 +47,10 @@ struct PaceStats {
 PaceStats runFrames(FrameHost& host, const PaceConfig& config = {});
 
 // --frame-times FILE: one line a presented frame,
-//   TICK UPDATE_US DRAW_US RASTERISED UPLOADS WALL_MS
+//   TICK UPDATE_US DRAW_US RASTERISED UPLOADS WALL_MS DRAW_WALL_US
 // (CPU time of the ticks run for it and of drawing it, pictures rasterised, textures
-// uploaded, and when it was presented, from the start of the loop)
+// uploaded, when it was presented from the start of the loop, and the wall time of
+// drawing it, which counts waiting for the workers)
 // and a "# TICK where LABEL" line whenever the screen or micro-game changes.
 class FrameTimeLog {
  public:
@@ -57,8 +58,10 @@ class FrameTimeLog {
   bool open(const std::string& path);
   bool isOpen() const { return file_ != nullptr; }
   void where(int64_t tick, std::string_view label);
+  // A "# TEXT" line (what draws the frames, for instance).
+  void note(std::string_view text);
   void frame(int64_t tick, double updateSeconds, double drawSeconds, int rasterised,
-             int uploads, double wallSeconds);
+             int uploads, double wallSeconds, double drawWallSeconds);
   bool failed() const { return failed_; }
   bool close();
 

@@ -320,12 +320,12 @@ class Window::Host : public FrameHost {
       compositor_.invalidate();  // shown again: drawn again
       return false;
     }
-    double t0 = threadCpuSeconds();
+    double t0 = threadCpuSeconds(), w0 = now();
     Rect a = lb.area();
     compositor_.setClip(
         SDL_Rect{int(a.x), int(a.y), int(std::lround(a.width)), int(std::lround(a.height))});
     renderer_.render(rn_.stage(), compositor_, lb.stageToDevice(), pw_, ph_, Rgba::hex(0));
-    double draw = threadCpuSeconds() - t0;
+    double draw = threadCpuSeconds() - t0, drawWall = now() - w0;
     if (!compositor_.composed()) {
       update_ += draw;  // looked, found nothing new: part of the next frame's cost
       return false;
@@ -333,7 +333,7 @@ class Window::Host : public FrameHost {
     SDL_RenderPresent(w_.renderer_);
     if (times_)
       times_->frame(rn_.session().ticks(), update_, draw, renderer_.stats().rasterised,
-                    compositor_.uploadsLastFrame(), now() - start_);
+                    compositor_.uploadsLastFrame(), now() - start_, drawWall);
     update_ = 0;
     return true;
   }
@@ -355,8 +355,24 @@ class Window::Host : public FrameHost {
   double update_ = 0;  // CPU seconds of ticks since the last presented frame
 };
 
+// The renderer's name, and for OpenGL the driver's (software OpenGL says "llvmpipe").
+std::string rendererName(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  std::string name = info.name ? info.name : "?";
+  if (name.rfind("opengl", 0) == 0) {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    if (const unsigned char* gl = get ? get(kGlRenderer) : nullptr)
+      name += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
+  }
+  return name;
+}
+
 void Window::loop(Runner& rn, FrameTimeLog* times) {
   if (rn.done()) return;
+  if (times) times->note("renderer " + rendererName(renderer_));
   Host host(*this, rn, times);
   PaceConfig c;
   c.tickSeconds = 1.0 / kTicksPerSecond;

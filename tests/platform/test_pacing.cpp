@@ -112,19 +112,19 @@ TEST(FrameTimeLog, WritesFramesAndPlaces) {
     FrameTimeLog log;
     ASSERT_TRUE(log.open(path));
     log.where(0, "intro");
-    log.frame(0, 0.000120, 0.0031, 3, 2, 0.0334);
+    log.frame(0, 0.000120, 0.0031, 3, 2, 0.0334, 0.0042);
     log.where(40, "game 7\nlevel 2");  // a label cannot break the line format
-    log.frame(41, 0.0000004, 0.0205, 0, 0, 1.5);
+    log.frame(41, 0.0000004, 0.0205, 0, 0, 1.5, 0.0205);
     EXPECT_TRUE(log.close());
   }
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
   EXPECT_EQ(ss.str(),
-            "# tick update_us draw_us rasterised uploads wall_ms\n"
+            "# tick update_us draw_us rasterised uploads wall_ms draw_wall_us\n"
             "# 0 where intro\n"
-            "0 120 3100 3 2 33.4\n"
+            "0 120 3100 3 2 33.4 4200\n"
             "# 40 where game 7 level 2\n"
-            "41 0 20500 0 0 1500.0\n");
+            "41 0 20500 0 0 1500.0 20500\n");
   std::remove(path.c_str());
 }
