@@ -343,11 +343,16 @@ struct Renderer::Impl {
   }
 
   // The scale to draw v's picture at: ahead of a growing scale, sharp once it rests.
-  double drawScale(Own& e, double s) {
-    if (ahead && e.lastScale > 0 && s > e.lastScale * 1.0001 && e.valid && e.wantedScale > 0 &&
-        s > e.wantedScale)
-      return s * kGrowHeadroom;
-    return s;
+  double drawScale(const View& v, Own& e, double s) {
+    if (!(ahead && e.lastScale > 0 && s > e.lastScale * 1.0001 && e.valid && e.wantedScale > 0 &&
+          s > e.wantedScale))
+      return s;
+    // Never bigger than the frame, for a picture that fits it: a huge picture costs more
+    // to make and to upload than the pictures it saves.
+    Rect b = v.ownBounds();
+    double side = std::max(b.width, b.height);
+    double room = side > 0 ? double(std::max(frameW, frameH)) / side : s;
+    return std::max(s, std::min(s * kGrowHeadroom, room));
   }
 
   bool adoptJob(View& v, Own& e, double s) {
@@ -603,7 +608,7 @@ struct Renderer::Impl {
     bool framePicture = collecting && &out == frameOut;
     bool stale = !e.valid || e.version != version ||
                  (framePicture ? !fits(s, e.wantedScale) : drifted(s, e.wantedScale));
-    double wanted = framePicture ? drawScale(e, s) : s;
+    double wanted = framePicture ? drawScale(v, e, s) : s;
     if (framePicture) {
       e.restFrames = s == e.lastScale ? e.restFrames + 1 : 0;
       e.lastScale = s;
