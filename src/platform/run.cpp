@@ -318,6 +318,7 @@ class Window::Host : public FrameHost {
     Letterbox lb = fitStage(pw_, ph_);
     if (!shown || !lb.valid()) {
       compositor_.invalidate();  // shown again: drawn again
+      update_ = 0;
       return false;
     }
     double t0 = threadCpuSeconds(), w0 = now();
@@ -327,7 +328,7 @@ class Window::Host : public FrameHost {
     renderer_.render(rn_.stage(), compositor_, lb.stageToDevice(), pw_, ph_, Rgba::hex(0));
     double draw = threadCpuSeconds() - t0, drawWall = now() - w0;
     if (!compositor_.composed()) {
-      update_ += draw;  // looked, found nothing new: part of the next frame's cost
+      update_ = 0;  // ticks that changed nothing on screen belong to no frame
       return false;
     }
     SDL_RenderPresent(w_.renderer_);
@@ -352,7 +353,7 @@ class Window::Host : public FrameHost {
   double freq_ = 1, start_ = 0;
   int ww_ = 0, wh_ = 0, pw_ = 0, ph_ = 0;
   bool hand_ = false;
-  double update_ = 0;  // CPU seconds of ticks since the last presented frame
+  double update_ = 0;  // CPU seconds of the ticks run for the coming frame
 };
 
 // The renderer's name, and for OpenGL the driver's (software OpenGL says "llvmpipe").
