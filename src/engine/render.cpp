@@ -42,8 +42,8 @@ constexpr double kGrowHeadroom = 2;
 // ...and drawn sharp again at its own scale once the scale has rested this many frames.
 constexpr int kRestFrames = 10;
 // Opaque pictures smaller than this share of the frame are not worth hiding others with.
-constexpr double kMinOccluderShare = 0.01;
-constexpr size_t kMaxOccluders = 64;
+constexpr double kMinOccluderShare = 0.05;
+constexpr size_t kMaxOccluders = 16;
 // A picture to show that covers this share of the frame is made before those below it
 // are looked at (it may hide them); smaller ones are made by all threads together.
 constexpr double kBigShare = 0.25;
@@ -309,6 +309,7 @@ struct Renderer::Impl {
   bool ahead = false;       // hidden pictures are made on workers
   int frameW = 0, frameH = 0;
   std::vector<Rect> occluders;  // device rectangles known opaque, above the current item
+  mutable std::vector<Rect> coverLeft, coverNext;  // scratch of covered()
 
   struct JobEntry {
     RasterJobPtr job;
@@ -435,12 +436,20 @@ struct Renderer::Impl {
     double rr = std::min(std::ceil(r.right()), double(frameW));
     double bb = std::min(std::ceil(r.bottom()), double(frameH));
     if (rr <= l || bb <= t) return true;  // off the frame
-    if (occluders.empty()) return false;
-    std::vector<Rect> left{{l, t, rr - l, bb - t}}, next;
+    auto overlaps = [](const Rect& p, const Rect& o) {
+      return p.x < o.right() && o.x < p.right() && p.y < o.bottom() && o.y < p.bottom();
+    };
+    Rect whole{l, t, rr - l, bb - t};
+    if (std::none_of(occluders.begin(), occluders.end(),
+                     [&](const Rect& o) { return overlaps(whole, o); }))
+      return false;
+    std::vector<Rect>& left = coverLeft;
+    std::vector<Rect>& next = coverNext;
+    left.assign(1, whole);
     for (const Rect& o : occluders) {
       next.clear();
       for (const Rect& p : left) {
-        if (!(p.x < o.right() && o.x < p.right() && p.y < o.bottom() && o.y < p.bottom())) {
+        if (!overlaps(p, o)) {
           next.push_back(p);
           continue;
         }
