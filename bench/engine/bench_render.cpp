@@ -194,7 +194,6 @@ void BM_RenderRawCairoRedraw(benchmark::State& st) {
 }
 BENCHMARK(BM_RenderRawCairoRedraw)->Arg(960)->Arg(1920)->Unit(benchmark::kMillisecond);
 
-
 // ---- The window's renderer: drawing ahead ----
 
 // A micro-game's first frame: its scene appears behind closed curtains (an opaque cover),
@@ -257,7 +256,11 @@ void BM_RenderRevealAfterAhead(benchmark::State& st) {
   }
   counters(st, last);
 }
-BENCHMARK(BM_RenderRevealAfterAhead)->Arg(960)->Arg(1920)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderRevealAfterAhead)
+    ->Arg(960)
+    ->Arg(1920)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Thirty pieces popping in: scale 0.3 to 1 over 15 frames, then resting. Game-thread
 // CPU a frame, and pictures made on it, without (0) and with (1) drawing ahead.

@@ -160,7 +160,7 @@ struct Renderer::Impl {
     int ox = 0, oy = 0;      // raster pixel (0, 0) in scaled own coordinates
     RasterPtr raster;
     int64_t lastFrame = 0;
-    bool pooled = false;  // the raster is in the shared pool
+    bool pooled = false;   // the raster is in the shared pool
     double lastScale = 0;  // on-screen scale in the last frame
     int restFrames = 0;    // frames the on-screen scale has not moved
   };
@@ -279,8 +279,8 @@ struct Renderer::Impl {
     alpha = std::min(alpha, 1.0) * ct.alphaMultiplier;
     if (alpha <= 0 || r.width() == 0 || r.height() == 0) return;
     if (collecting && &out == frameOut) {
-      items.push_back({&r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier,
-                       -1, ours});
+      items.push_back(
+          {&r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, -1, ours});
       return;
     }
     out.drawRaster(r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier);
@@ -398,8 +398,7 @@ struct Renderer::Impl {
     if (auto it = jobs.find(key); it != jobs.end()) {
       JobEntry& j = it->second;
       j.lastWanted = frame;
-      if (exact ? std::abs(wanted / j.wantedScale - 1) < 0.05 : fits(wanted, j.wantedScale))
-        return;
+      if (exact ? std::abs(wanted / j.wantedScale - 1) < 0.05 : fits(wanted, j.wantedScale)) return;
       if (pool) pool->cancel(j.job);
       jobs.erase(it);
     }
@@ -455,7 +454,8 @@ struct Renderer::Impl {
         }
         // What of p is outside o: above, below, then left and right of it.
         if (p.y < o.y) next.push_back({p.x, p.y, p.width, o.y - p.y});
-        if (p.bottom() > o.bottom()) next.push_back({p.x, o.bottom(), p.width, p.bottom() - o.bottom()});
+        if (p.bottom() > o.bottom())
+          next.push_back({p.x, o.bottom(), p.width, p.bottom() - o.bottom()});
         double y0 = std::max(p.y, o.y), y1 = std::min(p.bottom(), o.bottom());
         if (p.x < o.x) next.push_back({p.x, y0, o.x - p.x, y1 - y0});
         if (p.right() > o.right()) next.push_back({o.right(), y0, p.right() - o.right(), y1 - y0});

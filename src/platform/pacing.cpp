@@ -27,8 +27,9 @@ PaceStats runFrames(FrameHost& host, const PaceConfig& c) {
       due = c.maxTicksPerFrame;
       if (++lateFrames >= c.slowFramesToTell && !st.told) {
         st.told = true;
-        host.slow("this machine cannot run 30 ticks a second here: the game runs slower "
-                  "than it should");
+        host.slow(
+            "this machine cannot run 30 ticks a second here: the game runs slower "
+            "than it should");
       }
     } else {
       lateFrames = 0;
@@ -71,8 +72,8 @@ bool FrameTimeLog::open(const std::string& path) {
 void FrameTimeLog::where(int64_t tick, std::string_view label) {
   if (!file_ || failed_) return;
   std::string clean(label);
-  std::replace_if(clean.begin(), clean.end(), [](char ch) { return ch == '\n' || ch == '\r'; },
-                  ' ');
+  std::replace_if(
+      clean.begin(), clean.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
   if (std::fprintf(file_, "# %lld where %s\n", static_cast<long long>(tick), clean.c_str()) < 0)
     failed_ = true;
 }
@@ -80,8 +81,8 @@ void FrameTimeLog::where(int64_t tick, std::string_view label) {
 void FrameTimeLog::note(std::string_view text) {
   if (!file_ || failed_) return;
   std::string clean(text);
-  std::replace_if(clean.begin(), clean.end(), [](char ch) { return ch == '\n' || ch == '\r'; },
-                  ' ');
+  std::replace_if(
+      clean.begin(), clean.end(), [](char ch) { return ch == '\n' || ch == '\r'; }, ' ');
   if (std::fprintf(file_, "# %s\n", clean.c_str()) < 0) failed_ = true;
 }
 

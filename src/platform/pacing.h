@@ -38,10 +38,10 @@ struct PaceConfig {
 
 struct PaceStats {
   int64_t ticks = 0;
-  int64_t frames = 0;     // presented
-  int64_t loops = 0;      // passes of the loop
-  double dropped = 0;     // seconds of wall time the game did not follow
-  bool told = false;      // the slow-down line was said
+  int64_t frames = 0;  // presented
+  int64_t loops = 0;   // passes of the loop
+  double dropped = 0;  // seconds of wall time the game did not follow
+  bool told = false;   // the slow-down line was said
 };
 
 PaceStats runFrames(FrameHost& host, const PaceConfig& config = {});
@@ -60,8 +60,8 @@ class FrameTimeLog {
   void where(int64_t tick, std::string_view label);
   // A "# TEXT" line (what draws the frames, for instance).
   void note(std::string_view text);
-  void frame(int64_t tick, double updateSeconds, double drawSeconds, int rasterised,
-             int uploads, double wallSeconds, double drawWallSeconds);
+  void frame(int64_t tick, double updateSeconds, double drawSeconds, int rasterised, int uploads,
+             double wallSeconds, double drawWallSeconds);
   bool failed() const { return failed_; }
   bool close();
 

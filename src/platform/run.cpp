@@ -1,13 +1,13 @@
 #include "platform/run.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/eventlog.h"
 #include "engine/render.h"
@@ -77,7 +77,8 @@ class Runner {
         };
         std::string label;
         if (ev == "screen") {
-          if (auto* v = field("label"); v && v->is_string()) label = "screen " + v->get<std::string>();
+          if (auto* v = field("label"); v && v->is_string())
+            label = "screen " + v->get<std::string>();
         } else if (ev == "game-start") {
           auto* g = field("game");
           auto* l = field("level");
@@ -313,8 +314,7 @@ class Window::Host : public FrameHost {
     if (wantHand != hand_) SDL_SetCursor(wantHand ? w_.hand_ : w_.arrow_);
     hand_ = wantHand;
 
-    bool shown =
-        !(SDL_GetWindowFlags(w_.window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+    bool shown = !(SDL_GetWindowFlags(w_.window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
     Letterbox lb = fitStage(pw_, ph_);
     if (!shown || !lb.valid()) {
       compositor_.invalidate();  // shown again: drawn again

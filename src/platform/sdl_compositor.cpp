@@ -145,9 +145,8 @@ bool SdlCompositor::same(const std::vector<Draw>& a, const std::vector<Draw>& b)
     if (x.id != y.id || x.version != y.version) return false;
     for (int k = 0; k < 4; ++k) {
       const SDL_Vertex &p = x.v[k], &q = y.v[k];
-      if (p.position.x != q.position.x || p.position.y != q.position.y ||
-          p.color.r != q.color.r || p.color.g != q.color.g || p.color.b != q.color.b ||
-          p.color.a != q.color.a)
+      if (p.position.x != q.position.x || p.position.y != q.position.y || p.color.r != q.color.r ||
+          p.color.g != q.color.g || p.color.b != q.color.b || p.color.a != q.color.a)
         return false;
     }
   }
@@ -161,7 +160,8 @@ void SdlCompositor::end() {
   };
   bool sameClear = clear_.r == lastClear_.r && clear_.g == lastClear_.g &&
                    clear_.b == lastClear_.b && clear_.a == lastClear_.a;
-  composed_ = stale_ || width_ != lastWidth_ || height_ != lastHeight_ || !sameClear || !sameClip(clip_, lastClip_) || !same(draws_, lastDraws_);
+  composed_ = stale_ || width_ != lastWidth_ || height_ != lastHeight_ || !sameClear ||
+              !sameClip(clip_, lastClip_) || !same(draws_, lastDraws_);
   if (composed_) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

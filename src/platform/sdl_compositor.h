@@ -3,12 +3,12 @@
 // (refreshed when its version moves), one textured quad per draw. A frame's draws are
 // gathered and sent at end() only when they differ from the last frame's, so a screen at
 // rest costs the GPU nothing.
+#include <SDL.h>
+
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include <SDL.h>
 
 #include "engine/render.h"
 

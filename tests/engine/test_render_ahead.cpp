@@ -52,8 +52,7 @@ struct Frames {
   }
   uint32_t px(int x, int y) {
     const Raster& img = *out.image();
-    return *reinterpret_cast<const uint32_t*>(img.pixels() + y * img.stride() + x * 4) &
-           0xffffff;
+    return *reinterpret_cast<const uint32_t*>(img.pixels() + y * img.stride() + x * 4) & 0xffffff;
   }
   // Frames until the workers' pictures have been taken (a bounded wait, not a timing).
   int untilTaken(View& root, int want) {

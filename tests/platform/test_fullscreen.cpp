@@ -2,7 +2,6 @@
 // nothing there, so the toggle must see that and cover the display itself, and every
 // press must go the way the window really is.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -1,9 +1,7 @@
 // The GPU compositor, run on SDL's software renderer into a plain surface: placement by
 // matrix, colour and alpha multipliers, clipping, and the texture cache.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
-
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
