@@ -509,6 +509,12 @@ struct Renderer::Impl {
     int textBudget = kHiddenTextsPerFrame;
     std::vector<char> skip(items.size(), 0);
     std::vector<size_t> needed;
+    // Every picture not made yet goes to the workers at once, top first: while this
+    // thread makes one that must show, they make the others, shown or hidden.
+    for (size_t i = items.size(); i-- > 0;)
+      if (items[i].pending >= 0)
+        submitJob(pendings[size_t(items[i].pending)], pendings[size_t(items[i].pending)].scale,
+                  false);
     for (size_t i = items.size(); i-- > 0;) {
       Item& it = items[i];
       if (it.pending >= 0) {

@@ -71,7 +71,7 @@ TEST(RenderAhead, HiddenPicturesAreMadeOnWorkersAndShowWithoutBeingDrawnAgain) {
   Scene s;
   Frames f;
   const RenderStats& first = f.frame(*s.root);
-  EXPECT_EQ(first.rasterised, 2) << "only the cover is drawn on this thread";
+  EXPECT_EQ(first.rasterised + first.ahead, 2) << "only the cover is made for this frame";
   EXPECT_EQ(first.hidden, 5);
   EXPECT_EQ(first.draws, 2);
   EXPECT_EQ(f.px(150, 50), 0xc77dffu);
@@ -131,7 +131,8 @@ TEST(RenderAhead, HiddenTextIsLaidOutAFewFieldsAFrame) {
   auto cover = rectView(0, 0, 200, 100, Rgba::hex(0x1d2b53));
   root->addChild(cover);
   Frames f;
-  EXPECT_EQ(f.frame(*root).rasterised, 3) << "the cover and two texts";
+  const RenderStats& first = f.frame(*root);
+  EXPECT_EQ(first.rasterised + first.ahead, 3) << "the cover and two texts";
   EXPECT_EQ(f.frame(*root).rasterised, 1);
   EXPECT_EQ(f.frame(*root).rasterised, 0);
   cover->visible = false;
