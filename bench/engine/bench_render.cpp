@@ -2,9 +2,11 @@
 // gradients, 10 outlined text fields) drawn cold, steady and animated.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/canvas.h"
@@ -191,6 +193,104 @@ void BM_RenderRawCairoRedraw(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_RenderRawCairoRedraw)->Arg(960)->Arg(1920)->Unit(benchmark::kMillisecond);
+
+// ---- The window's renderer: drawing ahead ----
+
+// A micro-game's first frame: its scene appears behind closed curtains (an opaque cover),
+// or (hidden = 0) in the open, when every picture must be made at once by the workers
+// and the game thread together. Wall time of the frame.
+void BM_RenderFirstFrameAhead(benchmark::State& st) {
+  Scene s = busyScene();
+  int w = static_cast<int>(st.range(0)), h = w * 2 / 3;
+  auto cover = View::create();
+  cover->graphics.fillRect(0, 0, 960, 640, Rgba::hex(0x9b5de5));
+  cover->visible = st.range(1) != 0;
+  s.root->addChild(cover);
+  RenderStats last;
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto r = std::make_unique<Renderer>();
+    r->setRasteriseAhead(true);
+    NullCompositor out;
+    st.ResumeTiming();
+    r->render(*s.root, out, toDevice(w), w, h);
+    last = r->stats();
+    st.PauseTiming();
+    r.reset();  // waits for the workers
+    st.ResumeTiming();
+  }
+  counters(st, last);
+  st.counters["hidden"] = last.hidden;
+}
+BENCHMARK(BM_RenderFirstFrameAhead)
+    ->ArgsProduct({{960, 1920}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The frame that opens the curtains, once the workers have made the hidden pictures:
+// nothing is left to draw but what was not ready (the texts, two a frame while hidden).
+void BM_RenderRevealAfterAhead(benchmark::State& st) {
+  Scene s = busyScene();
+  int w = static_cast<int>(st.range(0)), h = w * 2 / 3;
+  auto cover = View::create();
+  cover->graphics.fillRect(0, 0, 960, 640, Rgba::hex(0x9b5de5));
+  s.root->addChild(cover);
+  RenderStats last;
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto r = std::make_unique<Renderer>();
+    r->setRasteriseAhead(true);
+    NullCompositor out;
+    cover->visible = true;
+    int taken = 0;
+    for (int i = 0; i < 5000 && taken < 201; ++i) {  // the scene's 201 shapes
+      r->render(*s.root, out, toDevice(w), w, h);
+      taken += r->stats().ahead;
+      if (taken < 201) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (int i = 0; i < 6; ++i) r->render(*s.root, out, toDevice(w), w, h);  // the texts
+    cover->visible = false;
+    st.ResumeTiming();
+    r->render(*s.root, out, toDevice(w), w, h);
+    last = r->stats();
+  }
+  counters(st, last);
+}
+BENCHMARK(BM_RenderRevealAfterAhead)
+    ->Arg(960)
+    ->Arg(1920)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Thirty pieces popping in: scale 0.3 to 1 over 15 frames, then resting. Game-thread
+// CPU a frame, and pictures made on it, without (0) and with (1) drawing ahead.
+void BM_RenderScaleTween(benchmark::State& st) {
+  Scene s = busyScene();
+  int w = 1920, h = 1280;
+  std::vector<ViewPtr> pops(s.pieces.begin(), s.pieces.begin() + 30);
+  int64_t frames = 0, rasterised = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto r = std::make_unique<Renderer>();
+    r->setRasteriseAhead(st.range(0) != 0);
+    NullCompositor out;
+    for (auto& v : pops) v->scaleX = v->scaleY = 0.3;
+    r->render(*s.root, out, toDevice(w), w, h);
+    st.ResumeTiming();
+    for (int f = 1; f <= 15; ++f) {
+      for (auto& v : pops) v->scaleX = v->scaleY = 0.3 + 0.7 * f / 15;
+      r->render(*s.root, out, toDevice(w), w, h);
+      rasterised += r->stats().rasterised;
+      ++frames;
+    }
+    st.PauseTiming();
+    r.reset();
+    st.ResumeTiming();
+  }
+  st.counters["rasterised"] = frames ? double(rasterised) / frames : 0;
+  st.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderScaleTween)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace oz

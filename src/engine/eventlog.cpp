@@ -163,6 +163,7 @@ std::string EventLog::error() const {
 }
 
 void EventLog::write(int64_t tick, std::string_view ev, const LogFields& fields) {
+  if (observer_) observer_(tick, ev, fields);
   if (!file_ || failed()) return;
   std::string s = line(tick, ev, fields);
   s += '\n';

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -38,6 +39,9 @@ class EventLog {
 
   // Writes one line; does nothing while no file is open.
   void write(int64_t tick, std::string_view ev, const LogFields& fields = {});
+  // Also told of every event, file or not (the frame-time log marks screens with it).
+  using Observer = std::function<void(int64_t tick, std::string_view ev, const LogFields&)>;
+  void observe(Observer o) { observer_ = std::move(o); }
 
   // The line `write` produces, without its newline. A field named like an earlier one
   // (or "tick" or "ev") is left out: the first one stands.
@@ -50,6 +54,7 @@ class EventLog {
  private:
   std::FILE* file_ = nullptr;
   int errno_ = 0;
+  Observer observer_;
 };
 
 // The process-wide log (a no-op until opened, e.g. by --events FILE).

@@ -12,6 +12,7 @@
 #include "engine/canvas.h"
 #include "engine/colour.h"
 #include "engine/picture.h"
+#include "engine/raster_pool.h"
 #include "engine/text.h"
 #include "engine/view.h"
 
@@ -33,6 +34,21 @@ constexpr int kKeepFrames = 30;
 // a screen shown again (a menu and back) finds its pictures ready.
 constexpr int64_t kSpareFrames = 60 * 60;
 constexpr size_t kSpareBytes = size_t(96) << 20;
+// Pictures made ahead are uploaded at most this many a frame while they are hidden.
+constexpr int kUploadsPerFrame = 4;
+// A view whose scale grows is drawn ahead of it, at up to this much of its scale, so a
+// pop-in costs one or two pictures instead of one every quarter of growth...
+constexpr double kGrowHeadroom = 2;
+// ...and drawn sharp again at its own scale once the scale has rested this many frames.
+constexpr int kRestFrames = 10;
+// Opaque pictures smaller than this share of the frame are not worth hiding others with.
+constexpr double kMinOccluderShare = 0.05;
+constexpr size_t kMaxOccluders = 16;
+// A picture to show that covers this share of the frame is made before those below it
+// are looked at (it may hide them); smaller ones are made by all threads together.
+constexpr double kBigShare = 0.25;
+// Hidden text fields laid out a frame (text is laid out on the game thread only).
+constexpr int kHiddenTextsPerFrame = 2;
 
 bool drifted(double now, double cached) {
   return cached <= 0 || now > cached * kScaleDrift || now * kScaleDrift < cached;
@@ -144,7 +160,9 @@ struct Renderer::Impl {
     int ox = 0, oy = 0;      // raster pixel (0, 0) in scaled own coordinates
     RasterPtr raster;
     int64_t lastFrame = 0;
-    bool pooled = false;  // the raster is in the shared pool
+    bool pooled = false;   // the raster is in the shared pool
+    double lastScale = 0;  // on-screen scale in the last frame
+    int restFrames = 0;    // frames the on-screen scale has not moved
   };
   // A subtree composed offscreen (filters, colour offsets, masks).
   struct Bake {
@@ -209,7 +227,9 @@ struct Renderer::Impl {
 
   // Tells the compositor a picture is gone, unless another entry still draws it.
   void forget(const RasterPtr& r) {
-    if (r && r.use_count() == 1 && forgetTo) forgetTo->forget(r->id());
+    if (!r || r.use_count() != 1) return;
+    opaque.erase(r->id());
+    if (forgetTo) forgetTo->forget(r->id());
   }
 
   template <class E>
@@ -255,11 +275,299 @@ struct Renderer::Impl {
   bool shown(const View& v) const { return v.visible && v.alpha > 0 && !isMask(&v); }
 
   void draw(Compositor& out, const Raster& r, const Matrix& m, double alpha,
-            const ColorTransform& ct) {
+            const ColorTransform& ct, bool ours = false) {
     alpha = std::min(alpha, 1.0) * ct.alphaMultiplier;
     if (alpha <= 0 || r.width() == 0 || r.height() == 0) return;
+    if (collecting && &out == frameOut) {
+      items.push_back(
+          {&r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier, -1, ours});
+      return;
+    }
     out.drawRaster(r, m, alpha, ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier);
     if (&out == frameOut) ++stats->draws;  // not the draws into offscreen bakes
+  }
+
+  // ---- The frame's draws, gathered by the walk and sent after it ----
+  struct Item {
+    const Raster* raster = nullptr;
+    Matrix m;
+    double alpha = 1, mr = 1, mg = 1, mb = 1;
+    int pending = -1;   // a picture not made yet: index into `pendings`
+    bool ours = false;  // made by this renderer (an opaque box may be looked for)
+  };
+  struct Pending {
+    View* view;
+    Own* e;
+    double scale;
+    Matrix world;
+    double alpha;
+    ColorTransform ct;
+  };
+  std::vector<Item> items;
+  std::vector<Pending> pendings;
+  bool collecting = false;  // render(): draws are gathered, hidden ones left out
+  bool ahead = false;       // hidden pictures are made on workers
+  int frameW = 0, frameH = 0;
+  std::vector<Rect> occluders;  // device rectangles known opaque, above the current item
+  mutable std::vector<Rect> coverLeft, coverNext;  // scratch of covered()
+
+  struct JobEntry {
+    RasterJobPtr job;
+    WeakView view;
+    bool sharedKey = false;
+    double wantedScale = 0, scale = 0;
+    int ox = 0, oy = 0;
+    int64_t lastWanted = 0;
+  };
+  std::unordered_map<std::string, JobEntry> jobs;
+  std::unique_ptr<RasterPool> pool;
+  struct Opaque {
+    uint64_t version = 0;
+    OpaqueBox box;
+  };
+  std::unordered_map<uint64_t, Opaque> opaque;  // by raster id
+  std::deque<std::weak_ptr<Raster>> toUpload;
+
+  std::string jobKey(const View& v, const Own& e, bool& isShared) const {
+    std::string k = sharedKey(v, e.kind);
+    isShared = !k.empty();
+    if (isShared) return k;
+    return "v" + std::to_string(reinterpret_cast<uintptr_t>(&v)) + ":" +
+           std::to_string(v.contentVersion());
+  }
+
+  // Whether a picture made for `wanted` may show at `s`: drawn ahead of growth, a picture
+  // may be shown well below its scale until the scale rests.
+  bool fits(double s, double wanted) const {
+    if (!ahead) return !drifted(s, wanted);
+    return wanted > 0 && s <= wanted * kScaleDrift && s * kGrowHeadroom * kScaleDrift >= wanted;
+  }
+
+  // The scale to draw v's picture at: ahead of a growing scale, sharp once it rests.
+  double drawScale(const View& v, Own& e, double s) {
+    if (!(ahead && e.lastScale > 0 && s > e.lastScale * 1.0001 && e.valid && e.wantedScale > 0 &&
+          s > e.wantedScale))
+      return s;
+    // Never bigger than the frame, for a picture that fits it: a huge picture costs more
+    // to make and to upload than the pictures it saves.
+    Rect b = v.ownBounds();
+    double side = std::max(b.width, b.height);
+    double room = side > 0 ? double(std::max(frameW, frameH)) / side : s;
+    return std::max(s, std::min(s * kGrowHeadroom, room));
+  }
+
+  bool adoptJob(View& v, Own& e, double s) {
+    if (!e.tracked) return false;
+    bool isShared;
+    std::string key = jobKey(v, e, isShared);
+    auto it = jobs.find(key);
+    if (it == jobs.end()) return false;
+    JobEntry& j = it->second;
+    j.lastWanted = frame;
+    if (j.job->state != RasterJob::Done || !j.job->result) return false;
+    if (!fits(s, j.wantedScale)) return false;
+    // Another view may live at a dead one's address: only its own job is taken.
+    if (!isShared && (j.view.owner_before(e.view) || e.view.owner_before(j.view))) return false;
+    RasterPtr r = j.job->result;
+    if (e.raster != r) forget(e.raster);
+    e.raster = r;
+    e.valid = true;
+    e.version = v.contentVersion();
+    e.wantedScale = j.wantedScale;
+    e.scale = j.scale, e.ox = j.ox, e.oy = j.oy;
+    opaque[r->id()] = {r->version(), j.job->opaque};
+    e.pooled = false;
+    if (isShared) {
+      shared[key].push_back({j.wantedScale, j.scale, j.ox, j.oy, r});
+      e.pooled = true;
+    }
+    toUpload.push_back(r);
+    ++stats->ahead;
+    jobs.erase(it);
+    return true;
+  }
+
+  // Starts drawing p's picture on a worker, unless that is under way already.
+  // `exact`: a job for another scale is replaced even if its picture would do.
+  void submitJob(const Pending& p, double wanted, bool exact) {
+    View& v = *p.view;
+    Own& e = *p.e;
+    if (e.kind != Kind::Shapes) return;
+    bool isShared;
+    std::string key = jobKey(v, e, isShared);
+    if (auto it = jobs.find(key); it != jobs.end()) {
+      JobEntry& j = it->second;
+      j.lastWanted = frame;
+      if (exact ? std::abs(wanted / j.wantedScale - 1) < 0.05 : fits(wanted, j.wantedScale)) return;
+      if (pool) pool->cancel(j.job);
+      jobs.erase(it);
+    }
+    Rect b = v.ownBounds();
+    if (b.empty() || !finite(b)) return;
+    PixelBox box = pixelBox(b, wanted);
+    auto job = std::make_shared<RasterJob>();
+    job->shapes = v.graphics.shapes();
+    job->toPixels = Matrix::translate(-box.x0, -box.y0) * Matrix::scale(box.scale, box.scale);
+    job->w = box.w, job->h = box.h;
+    if (!pool) pool = std::make_unique<RasterPool>();
+    jobs[key] = {job, e.view, isShared, wanted, box.scale, box.x0, box.y0, frame};
+    pool->submit(job);
+  }
+
+  // p must show now: its picture from a worker if one is (nearly) done, else drawn here.
+  void makeNow(const Pending& p) {
+    View& v = *p.view;
+    Own& e = *p.e;
+    bool isShared;
+    std::string key = jobKey(v, e, isShared);
+    if (auto it = jobs.find(key); it != jobs.end() && pool) {
+      RasterJobPtr job = it->second.job;
+      if (!pool->cancel(job)) pool->wait(job);
+      if (adoptJob(v, e, p.scale)) return;
+      jobs.erase(key);
+    }
+    rasterise(v, e, p.scale);
+  }
+
+  // Whether every device pixel r touches is under the occluders (or off the frame).
+  bool covered(Rect r) const {
+    double l = std::max(std::floor(r.x), 0.0), t = std::max(std::floor(r.y), 0.0);
+    double rr = std::min(std::ceil(r.right()), double(frameW));
+    double bb = std::min(std::ceil(r.bottom()), double(frameH));
+    if (rr <= l || bb <= t) return true;  // off the frame
+    auto overlaps = [](const Rect& p, const Rect& o) {
+      return p.x < o.right() && o.x < p.right() && p.y < o.bottom() && o.y < p.bottom();
+    };
+    Rect whole{l, t, rr - l, bb - t};
+    if (std::none_of(occluders.begin(), occluders.end(),
+                     [&](const Rect& o) { return overlaps(whole, o); }))
+      return false;
+    std::vector<Rect>& left = coverLeft;
+    std::vector<Rect>& next = coverNext;
+    left.assign(1, whole);
+    for (const Rect& o : occluders) {
+      next.clear();
+      for (const Rect& p : left) {
+        if (!overlaps(p, o)) {
+          next.push_back(p);
+          continue;
+        }
+        // What of p is outside o: above, below, then left and right of it.
+        if (p.y < o.y) next.push_back({p.x, p.y, p.width, o.y - p.y});
+        if (p.bottom() > o.bottom())
+          next.push_back({p.x, o.bottom(), p.width, p.bottom() - o.bottom()});
+        double y0 = std::max(p.y, o.y), y1 = std::min(p.bottom(), o.bottom());
+        if (p.x < o.x) next.push_back({p.x, y0, o.x - p.x, y1 - y0});
+        if (p.right() > o.right()) next.push_back({o.right(), y0, p.right() - o.right(), y1 - y0});
+      }
+      std::swap(left, next);
+      if (left.empty()) return true;
+      if (left.size() > 256) return false;
+    }
+    return false;
+  }
+
+  void addOccluder(const Item& it) {
+    if (!it.ours || it.alpha < 1 || occluders.size() >= kMaxOccluders) return;
+    const Matrix& m = it.m;
+    if (std::abs(m.b) > 1e-9 || std::abs(m.c) > 1e-9) return;
+    const Raster& r = *it.raster;
+    Rect whole = m.applyRect({0, 0, double(r.width()), double(r.height())});
+    if (whole.width * whole.height < kMinOccluderShare * frameW * frameH) return;
+    auto [pos, fresh] = opaque.try_emplace(r.id());
+    if (fresh || pos->second.version != r.version()) pos->second = {r.version(), findOpaque(r)};
+    const OpaqueBox& b = pos->second.box;
+    if (b.w <= 2 || b.h <= 2) return;
+    // Half a texel in from each edge (filtering blends the border with what is around
+    // it), then the device pixels whose centres fall inside.
+    Rect d = m.applyRect({b.x + 0.5, b.y + 0.5, b.w - 1.0, b.h - 1.0});
+    double l = std::ceil(d.x - 0.5), t = std::ceil(d.y - 0.5);
+    double r2 = std::floor(d.right() + 0.5), b2 = std::floor(d.bottom() + 0.5);
+    if (r2 > l && b2 > t) occluders.push_back({l, t, r2 - l, b2 - t});
+  }
+
+  // Makes p's picture now and points the item at it; false if there is nothing to draw.
+  bool makeShown(Item& it, const Pending& p) {
+    makeNow(p);
+    Own& e = *p.e;
+    it.alpha = std::min(p.alpha, 1.0) * p.ct.alphaMultiplier;
+    if (!e.raster || it.alpha <= 0 || e.raster->width() == 0 || e.raster->height() == 0)
+      return false;
+    double k = 1 / e.scale;
+    it.raster = e.raster.get();
+    it.m = p.world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy);
+    it.mr = p.ct.redMultiplier, it.mg = p.ct.greenMultiplier, it.mb = p.ct.blueMultiplier;
+    it.ours = true;
+    return true;
+  }
+
+  // Top down: what is wholly under opaque pictures is left out (and, if it is not made
+  // yet, made on a worker); the rest is sent bottom up. Pictures that must show and are
+  // not made are drawn by the workers and this thread together, and waited for.
+  void resolve(Compositor& out) {
+    occluders.clear();
+    int textBudget = kHiddenTextsPerFrame;
+    std::vector<char> skip(items.size(), 0);
+    std::vector<size_t> needed;
+    // Every picture not made yet goes to the workers at once, top first: while this
+    // thread makes one that must show, they make the others, shown or hidden.
+    for (size_t i = items.size(); i-- > 0;)
+      if (items[i].pending >= 0)
+        submitJob(pendings[size_t(items[i].pending)], pendings[size_t(items[i].pending)].scale,
+                  false);
+    for (size_t i = items.size(); i-- > 0;) {
+      Item& it = items[i];
+      if (it.pending >= 0) {
+        const Pending& p = pendings[size_t(it.pending)];
+        Rect dev = p.world.applyRect(p.view->ownBounds());
+        dev = {dev.x - 1, dev.y - 1, dev.width + 2, dev.height + 2};  // antialiasing
+        if (covered(dev)) {
+          if (p.e->kind == Kind::Text) {
+            // A few hidden texts a frame are laid out here, ready when they show.
+            if (textBudget > 0 && makeShown(it, p)) --textBudget;
+          } else {
+            submitJob(p, p.scale, false);
+          }
+          skip[i] = 1;
+          ++stats->hidden;
+        } else if (p.e->kind == Kind::Text) {
+          if (!makeShown(it, p)) skip[i] = 1;
+        } else if (dev.width * dev.height >= kBigShare * frameW * frameH) {
+          // Big enough to hide much of what lies below: made now, and known as opaque.
+          if (!makeShown(it, p)) skip[i] = 1;
+          if (!skip[i]) addOccluder(it);
+        } else {
+          submitJob(p, p.scale, false);
+          needed.push_back(i);  // not an occluder: not known yet
+        }
+        continue;
+      }
+      const Raster& r = *it.raster;
+      if (covered(it.m.applyRect({0, 0, double(r.width()), double(r.height())}))) {
+        skip[i] = 1;
+        ++stats->hidden;
+        continue;
+      }
+      addOccluder(it);
+    }
+    // The workers take the queue from its front (the top); this thread from the bottom.
+    for (auto n = needed.rbegin(); n != needed.rend(); ++n)
+      if (!makeShown(items[*n], pendings[size_t(items[*n].pending)])) skip[*n] = 1;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (skip[i]) continue;
+      const Item& it = items[i];
+      out.drawRaster(*it.raster, it.m, it.alpha, it.mr, it.mg, it.mb);
+      ++stats->draws;
+    }
+    for (int n = 0; n < kUploadsPerFrame && !toUpload.empty();) {
+      if (RasterPtr r = toUpload.front().lock()) {
+        out.prepare(*r);
+        ++n;
+      }
+      toUpload.pop_front();
+    }
+    items.clear();
+    pendings.clear();
   }
 
   void visit(View& v, const Matrix& parentWorld, double parentAlpha, const ColorTransform& parentCt,
@@ -312,10 +620,54 @@ struct Renderer::Impl {
     double s = world.maxScale();
     if (!(s > 0) || !std::isfinite(s) || world.determinant() == 0) return;
     uint64_t version = v.contentVersion();
-    if (!e.valid || e.version != version || drifted(s, e.wantedScale)) rasterise(v, e, s);
+    bool framePicture = collecting && &out == frameOut;
+    bool stale = !e.valid || e.version != version ||
+                 (framePicture ? !fits(s, e.wantedScale) : drifted(s, e.wantedScale));
+    double wanted = framePicture ? drawScale(v, e, s) : s;
+    if (framePicture) {
+      e.restFrames = s == e.lastScale ? e.restFrames + 1 : 0;
+      e.lastScale = s;
+    }
+    bool byWorker = ahead && framePicture && e.kind == Kind::Shapes && e.tracked;
+    // Text is laid out on this thread only, but it too waits while it is hidden.
+    bool later = ahead && framePicture && e.kind == Kind::Text && e.tracked &&
+                 !(e.valid && e.version == version && e.raster);
+    if (stale && later) {
+      if (!adoptShared(v, e, s)) {
+        pendings.push_back({&v, &e, wanted, world, alpha, ct});
+        Item it;
+        it.pending = int(pendings.size() - 1);
+        items.push_back(it);
+        return;
+      }
+    } else if (stale && byWorker) {
+      if (!adoptShared(v, e, s) && !adoptJob(v, e, s)) {
+        if (e.valid && e.version == version && e.raster) {
+          // Only the scale moved: the picture there is stretched while the sharp one is
+          // made on a worker.
+          submitJob({&v, &e, wanted, world, alpha, ct}, wanted, false);
+        } else {
+          pendings.push_back({&v, &e, wanted, world, alpha, ct});
+          Item it;
+          it.pending = int(pendings.size() - 1);
+          items.push_back(it);
+          return;
+        }
+      }
+    } else if (stale) {
+      rasterise(v, e, wanted);
+    } else if (byWorker && e.wantedScale > s * 1.05 && e.restFrames >= kRestFrames) {
+      // Drawn ahead of a growing scale, which has now rested: sharp again, made on a
+      // worker while the bigger picture still shows.
+      if (e.restFrames == kRestFrames)
+        submitJob({&v, &e, s, world, alpha, ct}, s, true);
+      else
+        adoptJob(v, e, s);
+    }
     if (!e.raster) return;
     double k = 1 / e.scale;
-    draw(out, *e.raster, world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy), alpha, ct);
+    draw(out, *e.raster, world * Matrix::scale(k, k) * Matrix::translate(e.ox, e.oy), alpha, ct,
+         true);
   }
 
   // A raster of the box, reusing the old one when the size is unchanged.
@@ -464,7 +816,7 @@ struct Renderer::Impl {
     if (!b.raster) return;
     double k = 1 / b.scale;
     draw(out, *b.raster, world * Matrix::scale(k, k) * Matrix::translate(b.ox, b.oy), alpha,
-         parentCt);
+         parentCt, true);
   }
 
   void rebake(View& v, Bake& b, double s, uint64_t sig) {
@@ -542,6 +894,15 @@ struct Renderer::Impl {
       std::erase_if(it->second, [](const Shared& p) { return p.raster.expired(); });
       it = it->second.empty() ? shared.erase(it) : std::next(it);
     }
+    for (auto it = jobs.begin(); it != jobs.end();) {
+      if (frame - it->second.lastWanted <= kKeepFrames) {
+        ++it;
+        continue;
+      }
+      if (pool) pool->cancel(it->second.job);
+      it = jobs.erase(it);
+    }
+    if (opaque.size() > 4096) opaque.clear();
     std::erase_if(external, [&](auto& kv) {
       if (!kv.second.raster.expired() && frame - kv.second.lastFrame <= kKeepFrames) return false;
       if (forgetTo) forgetTo->forget(kv.first);
@@ -551,6 +912,10 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+void Renderer::setRasteriseAhead(bool on) {
+  impl_->ahead = on;
+}
 
 Renderer::~Renderer() {
   if (!forgetTo_) return;
@@ -578,7 +943,11 @@ void Renderer::render(View& root, Compositor& out, const Matrix& stageToDevice, 
                       int pixelHeight, Rgba clear) {
   Impl& im = startFrame(root, out);
   out.begin(pixelWidth, pixelHeight, clear);
+  im.frameW = pixelWidth, im.frameH = pixelHeight;
+  im.collecting = true;
   im.visit(root, stageToDevice, 1, ColorTransform{}, out);
+  im.collecting = false;
+  im.resolve(out);
   im.sweep();
   out.end();
 }

@@ -53,6 +53,8 @@ class Compositor {
   // multiplied by (mulR, mulG, mulB) and its opacity by `alpha`.
   virtual void drawRaster(const Raster& r, const Matrix& m, double alpha, double mulR, double mulG,
                           double mulB) = 0;
+  // Makes a finished picture ready to draw soon (a GPU upload) without drawing it.
+  virtual void prepare(const Raster& /*r*/) {}
   // Rasters whose id is no longer used can be forgotten (GPU textures freed).
   virtual void forget(uint64_t /*rasterId*/) {}
   virtual void end() = 0;
@@ -61,7 +63,9 @@ class Compositor {
 struct RenderStats {
   int views = 0;       // views visited
   int draws = 0;       // drawRaster calls
-  int rasterised = 0;  // pictures (re)made this frame
+  int rasterised = 0;  // pictures (re)made this frame, on this thread
+  int ahead = 0;       // pictures made ahead on workers, taken this frame
+  int hidden = 0;      // draws left out: wholly under opaque pictures drawn above them
 };
 
 // Walks the display list and composes it. Keeps the cache of pictures between frames.
@@ -77,6 +81,10 @@ class Renderer {
   // visibility (stamping a view into a bitmap). No begin or end.
   void compose(View& v, Compositor& out, const Matrix& m);
   const RenderStats& stats() const { return stats_; }
+  // Pictures wholly hidden under opaque ones (a scene behind closed curtains) are drawn on
+  // worker threads while they are hidden, and uploaded a few a frame; what must show and
+  // is not ready is drawn at once. Off by default (headless runs, screenshots).
+  void setRasteriseAhead(bool on);
   // Where pictures dropped from the cache are forgotten; by default the compositor of the
   // frame being drawn. When set, it is also told about every picture left at destruction.
   void setCompositorForgetHook(Compositor* c) { forgetTo_ = c; }

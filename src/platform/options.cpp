@@ -126,9 +126,9 @@ ParseResult fail(std::string msg) {
 const std::set<std::string, std::less<>> kFlags = {"--headless", "--help", "--version",
                                                    "--showcase"};
 const std::set<std::string, std::less<>> kValued = {
-    "--frames",        "--seed",   "--replay",   "--record",   "--events", "--screenshot",
-    "--screenshot-at", "--server", "--data-dir", "--platform", "--train",  "--autoplay-account",
-    "--language",      "--film"};
+    "--frames",        "--seed",   "--replay",     "--record",   "--events", "--screenshot",
+    "--screenshot-at", "--server", "--data-dir",   "--platform", "--train",  "--autoplay-account",
+    "--language",      "--film",   "--frame-times"};
 
 }  // namespace
 
@@ -194,6 +194,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.recordFile = v;
     } else if (name == "--events") {
       o.eventsFile = v;
+    } else if (name == "--frame-times") {
+      o.frameTimesFile = v;
     } else if (name == "--screenshot") {
       if (!endsWithPng(v)) return fail("--screenshot: '" + v + "' does not end in .png");
       o.screenshotFile = v;
@@ -282,6 +284,7 @@ std::string usageText() {
          "  --language fr|en|es|cn the language to play in (with --train)\n"
          "  --film T:FILE          from tick T on, write every tick drawn at the help\n"
          "                         panel's video size as raw BGRA frames into FILE (-: stdout)\n"
+         "  --frame-times FILE     write the time each window frame took into FILE\n"
          "  --help                 show this help\n"
          "  --version              show the version\n"
          "\n"
@@ -306,7 +309,7 @@ struct FileOption {
 constexpr FileOption kFileOptions[] = {
     {"--replay", &Options::replayFile, false}, {"--record", &Options::recordFile, true},
     {"--events", &Options::eventsFile, true},  {"--screenshot", &Options::screenshotFile, true},
-    {"--film", &Options::filmFile, true},
+    {"--film", &Options::filmFile, true},      {"--frame-times", &Options::frameTimesFile, true},
 };
 
 }  // namespace

@@ -35,6 +35,7 @@ struct Options {
   std::string language;             // --language: "fr", "en", "es" or "cn" (empty: "fr")
   std::optional<int64_t> filmFrom;  // --film T:FILE: every tick from T on, drawn small...
   std::string filmFile;             // ... into FILE as raw frames ("-": standard output)
+  std::string frameTimesFile;       // per presented frame: tick, update and draw time
 };
 
 struct ParseResult {

@@ -1,5 +1,7 @@
 #include "platform/run.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include <SDL.h>
-
 #include "engine/eventlog.h"
 #include "engine/render.h"
+#include "platform/fullscreen.h"
 #include "platform/letterbox.h"
+#include "platform/pacing.h"
 #include "platform/recording.h"
 #include "platform/recording_audio.h"
 #include "platform/sdl_audio.h"
@@ -43,6 +45,7 @@ class Runner {
  public:
   explicit Runner(const Options& o) : o_(o) {}
   ~Runner() {
+    eventLog().observe(nullptr);
     if (openedLog_) eventLog().close();
   }
 
@@ -60,6 +63,31 @@ class Runner {
       return false;
     }
     openedLog_ = !o_.eventsFile.empty();
+    if (!o_.frameTimesFile.empty()) {
+      if (!times_.open(o_.frameTimesFile)) {
+        complain("--frame-times: cannot write '" + o_.frameTimesFile + "'");
+        return false;
+      }
+      // Where each frame was: the screen, or the micro-game being played.
+      eventLog().observe([this](int64_t tick, std::string_view ev, const LogFields& f) {
+        auto field = [&f](const char* name) -> const LogValue* {
+          for (auto& [k, v] : f)
+            if (k == name) return &v;
+          return nullptr;
+        };
+        std::string label;
+        if (ev == "screen") {
+          if (auto* v = field("label"); v && v->is_string())
+            label = "screen " + v->get<std::string>();
+        } else if (ev == "game-start") {
+          auto* g = field("game");
+          auto* l = field("level");
+          label = "game " + (g ? g->dump() : std::string("?")) + " level " +
+                  (l ? l->dump() : std::string("?"));
+        }
+        if (!label.empty()) times_.where(tick, label);
+      });
+    }
     seed_ = o_.seed ? *o_.seed : reader && reader->seed() ? *reader->seed() : clockSeed();
     if (!o_.recordFile.empty() && !recorder_.open(o_.recordFile, seed_)) {
       complain("--record: cannot write '" + o_.recordFile + "': " + recorder_.error());
@@ -89,6 +117,7 @@ class Runner {
   }
 
   Stage& stage() { return *stage_; }
+  FrameTimeLog* frameTimes() { return times_.isOpen() ? &times_ : nullptr; }
   Session& session() { return *session_; }
   bool done() const { return broken_ || (stopAt_ && session_->ticks() >= *stopAt_); }
 
@@ -117,6 +146,11 @@ class Runner {
     }
     if (openedLog_ && !eventLog().close()) logFailed();
     openedLog_ = false;
+    eventLog().observe(nullptr);
+    if (times_.isOpen() && !times_.close()) {
+      complain("--frame-times: writing '" + o_.frameTimesFile + "' failed");
+      failed_ = true;
+    }
     return failed_ ? 1 : 0;
   }
 
@@ -158,6 +192,7 @@ class Runner {
   std::shared_ptr<Stage> stage_;
   std::unique_ptr<Session> session_;
   InputRecorder recorder_;
+  FrameTimeLog times_;
   std::optional<int64_t> stopAt_;
   bool shot_ = false, failed_ = false, openedLog_ = false, broken_ = false;
   bool toldRecord_ = false, toldLog_ = false;
@@ -168,8 +203,6 @@ void runHeadless(Runner& rn) {
 }
 
 // ---- The window ----
-
-constexpr int kMaxTicksPerFrame = 4;  // after a stall the game slows down instead of racing
 
 class Window {
  public:
@@ -200,86 +233,21 @@ class Window {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    full_ = std::make_unique<FullscreenToggle>(window_);
     hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     return true;
   }
 
-  void loop(Runner& rn) {
-    SdlCompositor compositor(renderer_);
-    Renderer renderer;  // after the compositor: it may forget textures as it goes
-    renderer.setCompositorForgetHook(&compositor);
-    SdlInput input;
-    std::vector<InputEvent> events;
-    const double tickSeconds = 1.0 / kTicksPerSecond;
-    const double minFrame = vsync_ ? 1.0 / 250 : 1.0 / 60;  // never spin if present won't wait
-    const double freq = double(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    double acc = tickSeconds;  // the first tick runs at once
-    bool running = !rn.done();
-    bool hand = false;
-
-    while (running) {
-      Uint64 frameStart = SDL_GetPerformanceCounter();
-      int ww, wh, pw, ph;
-      SDL_GetWindowSize(window_, &ww, &wh);
-      SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-      input.setSizes(ww, wh, pw, ph);
-
-      SDL_Event e;
-      while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_QUIT ||
-            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-          running = false;
-        } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-          toggleFullscreen();
-        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          SDL_GetWindowSize(window_, &ww, &wh);
-          SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-          input.setSizes(ww, wh, pw, ph);
-        }
-        events.clear();
-        input.map(e, events);
-        for (auto& ev : events) rn.session().pushLive(std::move(ev));
-      }
-      if (!running) break;
-
-      Uint64 now = SDL_GetPerformanceCounter();
-      acc = std::min(acc + double(now - last) / freq, kMaxTicksPerFrame * tickSeconds);
-      last = now;
-      while (acc >= tickSeconds && running) {
-        rn.step();
-        acc -= tickSeconds;
-        if (rn.done()) running = false;
-      }
-
-      bool wantHand = rn.stage().wantsHandCursor();
-      if (wantHand != hand) SDL_SetCursor(wantHand ? hand_ : arrow_);
-      hand = wantHand;
-
-      bool shown = !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
-      Letterbox lb = fitStage(pw, ph);
-      if (shown && lb.valid()) {
-        Rect a = lb.area();
-        compositor.setClip(
-            SDL_Rect{int(a.x), int(a.y), int(std::lround(a.width)), int(std::lround(a.height))});
-        renderer.render(rn.stage(), compositor, lb.stageToDevice(), pw, ph, Rgba::hex(0));
-        SDL_RenderPresent(renderer_);
-      }
-      double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
-      double wait = shown ? minFrame - spent : tickSeconds - acc;
-      if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
-    }
-  }
+  void loop(Runner& rn, FrameTimeLog* times);
 
  private:
+  class Host;
+  friend class Host;
+
   bool fail(const char* what) {
     complain(std::string(what) + ": " + SDL_GetError());
     return false;
-  }
-  void toggleFullscreen() {
-    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
 
   bool inited_ = false;
@@ -288,7 +256,130 @@ class Window {
   SDL_Cursor* hand_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
   bool vsync_ = false;
+  std::unique_ptr<FullscreenToggle> full_;
 };
+
+class Window::Host : public FrameHost {
+ public:
+  Host(Window& w, Runner& rn, FrameTimeLog* times)
+      : w_(w), rn_(rn), times_(times), compositor_(w.renderer_) {
+    renderer_.setCompositorForgetHook(&compositor_);
+    renderer_.setRasteriseAhead(true);
+    freq_ = double(SDL_GetPerformanceFrequency());
+    start_ = now();
+  }
+
+  double now() override { return double(SDL_GetPerformanceCounter()) / freq_; }
+
+  bool pump() override {
+    SDL_GetWindowSize(w_.window_, &ww_, &wh_);
+    SDL_GetRendererOutputSize(w_.renderer_, &pw_, &ph_);
+    input_.setSizes(ww_, wh_, pw_, ph_);
+    SDL_Event e;
+    bool open = true;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT ||
+          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        open = false;
+      } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        w_.full_->toggle(now());
+      } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GetWindowSize(w_.window_, &ww_, &wh_);
+          SDL_GetRendererOutputSize(w_.renderer_, &pw_, &ph_);
+          input_.setSizes(ww_, wh_, pw_, ph_);
+        }
+        // Whatever the window system did to the picture, it is drawn again.
+        compositor_.invalidate();
+      } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        compositor_.invalidate();
+      }
+      events_.clear();
+      input_.map(e, events_);
+      for (auto& ev : events_) rn_.session().pushLive(std::move(ev));
+    }
+    w_.full_->poll(now());
+    return open && !rn_.done();
+  }
+
+  bool tick() override {
+    double t0 = threadCpuSeconds();
+    rn_.step();
+    update_ += threadCpuSeconds() - t0;
+    return !rn_.done();
+  }
+
+  bool frame() override {
+    bool wantHand = rn_.stage().wantsHandCursor();
+    if (wantHand != hand_) SDL_SetCursor(wantHand ? w_.hand_ : w_.arrow_);
+    hand_ = wantHand;
+
+    bool shown = !(SDL_GetWindowFlags(w_.window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+    Letterbox lb = fitStage(pw_, ph_);
+    if (!shown || !lb.valid()) {
+      compositor_.invalidate();  // shown again: drawn again
+      update_ = 0;
+      return false;
+    }
+    double t0 = threadCpuSeconds(), w0 = now();
+    Rect a = lb.area();
+    compositor_.setClip(
+        SDL_Rect{int(a.x), int(a.y), int(std::lround(a.width)), int(std::lround(a.height))});
+    renderer_.render(rn_.stage(), compositor_, lb.stageToDevice(), pw_, ph_, Rgba::hex(0));
+    double draw = threadCpuSeconds() - t0, drawWall = now() - w0;
+    if (!compositor_.composed()) {
+      update_ = 0;  // ticks that changed nothing on screen belong to no frame
+      return false;
+    }
+    SDL_RenderPresent(w_.renderer_);
+    if (times_)
+      times_->frame(rn_.session().ticks(), update_, draw, renderer_.stats().rasterised,
+                    compositor_.uploadsLastFrame(), now() - start_, drawWall);
+    update_ = 0;
+    return true;
+  }
+
+  void sleep(double seconds) override { SDL_Delay(Uint32(std::lround(seconds * 1000))); }
+  void slow(const std::string& message) override { complain(message); }
+
+ private:
+  Window& w_;
+  Runner& rn_;
+  FrameTimeLog* times_;
+  SdlCompositor compositor_;
+  Renderer renderer_;  // after the compositor: it may forget textures as it goes
+  SdlInput input_;
+  std::vector<InputEvent> events_;
+  double freq_ = 1, start_ = 0;
+  int ww_ = 0, wh_ = 0, pw_ = 0, ph_ = 0;
+  bool hand_ = false;
+  double update_ = 0;  // CPU seconds of the ticks run for the coming frame
+};
+
+// The renderer's name, and for OpenGL the driver's (software OpenGL says "llvmpipe").
+std::string rendererName(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(r, &info);
+  std::string name = info.name ? info.name : "?";
+  if (name.rfind("opengl", 0) == 0) {
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned kGlRenderer = 0x1F01;
+    if (const unsigned char* gl = get ? get(kGlRenderer) : nullptr)
+      name += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
+  }
+  return name;
+}
+
+void Window::loop(Runner& rn, FrameTimeLog* times) {
+  if (rn.done()) return;
+  if (times) times->note("renderer " + rendererName(renderer_));
+  Host host(*this, rn, times);
+  PaceConfig c;
+  c.tickSeconds = 1.0 / kTicksPerSecond;
+  c.minFrame = vsync_ ? 1.0 / 250 : 1.0 / 60;  // never spin if present won't wait
+  runFrames(host, c);
+}
 
 }  // namespace
 
@@ -306,7 +397,7 @@ int run(const Options& options, const BuildStage& build, const std::string& asse
   SdlAudio audio(assetDir);  // silent, with one line on stderr, without a sound device
   Runner rn(options);
   if (!rn.setUp(build, &audio, player)) return 1;
-  w.loop(rn);
+  w.loop(rn, rn.frameTimes());
   return rn.finish();
 }
 

@@ -25,17 +25,15 @@ SdlCompositor::SdlCompositor(SDL_Renderer* renderer)
 
 SdlCompositor::~SdlCompositor() {
   for (auto& [id, e] : cache_) SDL_DestroyTexture(e.texture);
+  for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
 }
 
-void SdlCompositor::begin(int /*pixelWidth*/, int /*pixelHeight*/, Rgba clear) {
+void SdlCompositor::begin(int pixelWidth, int pixelHeight, Rgba clear) {
   ++frame_;
   uploads_ = 0;
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b),
-                         channel(clear.a));
-  SDL_RenderClear(renderer_);
-  if (clip_) SDL_RenderSetClipRect(renderer_, &*clip_);
+  draws_.clear();
+  clear_ = clear;
+  width_ = pixelWidth, height_ = pixelHeight;
 }
 
 bool SdlCompositor::upload(Entry& e, const Raster& r) {
@@ -108,19 +106,23 @@ void SdlCompositor::drawRaster(const Raster& r, const Matrix& m, double alpha, d
   const double w = r.width(), h = r.height();
   const Point corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
   const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  SDL_Vertex v[4];
+  Draw d{t, r.id(), r.version(), {}};
   for (int i = 0; i < 4; ++i) {
     Point p = m.apply(corners[i]);
-    v[i] = {{float(p.x), float(p.y)}, c, uv[i]};
+    d.v[i] = {{float(p.x), float(p.y)}, c, uv[i]};
   }
-  static const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, t, v, 4, indices, 6);
+  draws_.push_back(d);
+}
+
+void SdlCompositor::prepare(const Raster& r) {
+  if (r.width() > 0 && r.height() > 0) textureFor(r);
 }
 
 void SdlCompositor::forget(uint64_t rasterId) {
   auto it = cache_.find(rasterId);
   if (it == cache_.end()) return;
-  SDL_DestroyTexture(it->second.texture);
+  // A draw of this frame may still name it: freed once the frame is sent.
+  doomed_.push_back(it->second.texture);
   cache_.erase(it);
 }
 
@@ -136,8 +138,47 @@ void SdlCompositor::evictUnused() {
   }
 }
 
+bool SdlCompositor::same(const std::vector<Draw>& a, const std::vector<Draw>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const Draw &x = a[i], &y = b[i];
+    if (x.id != y.id || x.version != y.version) return false;
+    for (int k = 0; k < 4; ++k) {
+      const SDL_Vertex &p = x.v[k], &q = y.v[k];
+      if (p.position.x != q.position.x || p.position.y != q.position.y || p.color.r != q.color.r ||
+          p.color.g != q.color.g || p.color.b != q.color.b || p.color.a != q.color.a)
+        return false;
+    }
+  }
+  return true;
+}
+
 void SdlCompositor::end() {
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  auto sameClip = [](const std::optional<SDL_Rect>& a, const std::optional<SDL_Rect>& b) {
+    return a.has_value() == b.has_value() &&
+           (!a || (a->x == b->x && a->y == b->y && a->w == b->w && a->h == b->h));
+  };
+  bool sameClear = clear_.r == lastClear_.r && clear_.g == lastClear_.g &&
+                   clear_.b == lastClear_.b && clear_.a == lastClear_.a;
+  composed_ = stale_ || width_ != lastWidth_ || height_ != lastHeight_ || !sameClear ||
+              !sameClip(clip_, lastClip_) || !same(draws_, lastDraws_);
+  if (composed_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, channel(clear_.r), channel(clear_.g), channel(clear_.b),
+                           channel(clear_.a));
+    SDL_RenderClear(renderer_);
+    if (clip_) SDL_RenderSetClipRect(renderer_, &*clip_);
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (const Draw& d : draws_) SDL_RenderGeometry(renderer_, d.texture, d.v, 4, indices, 6);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    stale_ = false;
+    lastWidth_ = width_, lastHeight_ = height_, lastClear_ = clear_, lastClip_ = clip_;
+    std::swap(draws_, lastDraws_);
+  }
+  draws_.clear();
+  for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
+  doomed_.clear();
   uploadsLast_ = uploads_;
   evictUnused();
 }

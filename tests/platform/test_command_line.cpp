@@ -98,6 +98,8 @@ TEST(CommandLine, HostileCommandLinesGetOneClearLineAndTheRightExitCode) {
       {"--headless --frames 1 --record dangling --events sub/../new.jsonl", 2,
        "is the same file as --record 'dangling'"},
       {"--headless --frames 1 --screenshot a.png --events ./a.png", 2, "--events './a.png'"},
+      {"--headless --replay p.txt --frame-times hard.txt", 2,
+       "--frame-times 'hard.txt' is the same file as --replay 'p.txt': it would be lost"},
       {"--headless --frames 1 --events /dev/null --record /dev/null", 0, ""},
       // Inputs that are no recording.
       {"--headless --replay sub", 1, "--replay sub: cannot be read: it is a folder"},

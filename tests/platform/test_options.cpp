@@ -31,9 +31,10 @@ TEST(Options, GoodCommandLines) {
       {"--frames=0 --headless", [](const Options& o) { return o.frames == int64_t{0}; }},
       {"--seed 18446744073709551615",
        [](const Options& o) { return o.seed == uint64_t{18446744073709551615ull}; }},
-      {"--replay in.txt --record out.txt --events ev.jsonl",
+      {"--replay in.txt --record out.txt --events ev.jsonl --frame-times ft.txt",
        [](const Options& o) {
-         return o.replayFile == "in.txt" && o.recordFile == "out.txt" && o.eventsFile == "ev.jsonl";
+         return o.replayFile == "in.txt" && o.recordFile == "out.txt" &&
+                o.eventsFile == "ev.jsonl" && o.frameTimesFile == "ft.txt";
        }},
       {"--headless --replay in.txt", [](const Options& o) { return !o.frames; }},
       {"--screenshot a.PNG --screenshot-at 30 --frames 30",

@@ -1,14 +1,13 @@
 // The GPU compositor, run on SDL's software renderer into a plain surface: placement by
 // matrix, colour and alpha multipliers, clipping, and the texture cache.
-#include <gtest/gtest.h>
-
 #include <cairo.h>
-
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "platform/sdl_compositor.h"
@@ -107,6 +106,49 @@ TEST_F(SdlCompositorTest, TexturesAreKeptUntilThePicturesChangeOrAreForgotten) {
   EXPECT_EQ(c.textureCount(), 1u);
   c.forget(r.id());
   EXPECT_EQ(c.textureCount(), 0u);
+}
+
+// A frame that draws what the last one drew is not sent again; any change to a draw, or
+// the window asking for its picture, sends it.
+TEST_F(SdlCompositorTest, ComposesOnlyWhenTheFrameChanges) {
+  SdlCompositor c(renderer);
+  Raster a(16, 16), b(16, 16);
+  paint(a, 0, 0, 1, 1);
+  paint(b, 1, 0, 0, 1);
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    double x, alpha;
+    bool composed;
+  };
+  Step steps[] = {
+      {"first frame", [] {}, 0, 1, true},
+      {"the same again", [] {}, 0, 1, false},
+      {"moved", [] {}, 4, 1, true},
+      {"faded", [] {}, 4, 0.5, true},
+      {"at rest", [] {}, 4, 0.5, false},
+      {"new pixels", [&] { paint(b, 0, 1, 0, 1); }, 4, 0.5, true},
+      {"exposed", [&] { c.invalidate(); }, 4, 0.5, true},
+      {"at rest again", [] {}, 4, 0.5, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.before();
+    c.begin(64, 64, Rgba::hex(0x000000));
+    c.drawRaster(a, Matrix{}, 1, 1, 1, 1);
+    c.drawRaster(b, Matrix::translate(s.x, 20), s.alpha, 1, 1, 1);
+    c.end();
+    EXPECT_EQ(c.composed(), s.composed);
+  }
+  EXPECT_EQ(at(6, 22), 0x008000u);  // the last frame sent is on the target
+
+  // A picture forgotten in the middle of a frame that drew it is still drawn.
+  c.begin(64, 64, Rgba::hex(0x000000));
+  c.drawRaster(a, Matrix::translate(30, 30), 1, 1, 1, 1);
+  c.forget(a.id());
+  c.end();
+  EXPECT_TRUE(c.composed());
+  EXPECT_EQ(at(35, 35), 0x0000ffu);
 }
 
 // The premultiplied blend needs a GPU renderer; SDL's offscreen video driver gives one
