@@ -17,6 +17,7 @@ namespace oz::platform {
 namespace {
 
 constexpr double kSlackMs = 2;
+constexpr size_t kScalerSlack = 256;
 
 struct FormatCloser {
   void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
@@ -154,7 +155,9 @@ void VideoDecoder::run() {
         spare_.pop_back();
       }
     }
-    px.resize(size_t(width_) * height_ * 4);
+    // The scaler's vector code may write a little past the last row: room for it, so it
+    // never lands in the allocator's own bookkeeping.
+    px.resize(size_t(width_) * height_ * 4 + kScalerSlack);
     uint8_t* dst[4] = {px.data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {width_ * 4, 0, 0, 0};
     sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
