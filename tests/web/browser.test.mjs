@@ -241,3 +241,74 @@ describe("the page's platform", () => {
     await page.close();
   });
 });
+
+// Pages played in real time, as a person plays them (not ?fast=1: videos and the
+// keyboard follow the wall clock).
+async function livePage(query, { context = null, before = null } = {}) {
+  const page = context ? await context.newPage()
+    : await browser.newPage({ viewport: { width: 960, height: 640 }, deviceScaleFactor: 1 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  if (before) await before(page);
+  await page.goto(`${origin}/?${query}`);
+  await page.waitForFunction(() => window.OZ && OZ.tick >= 1, null, { timeout: 60000 });
+  page.errors = errors;
+  return page;
+}
+
+// The box where a named view shows, once it shows.
+async function whereShown(page, name, timeout = 30000) {
+  const h = await page.waitForFunction((n) => OZ.where(n), name, { timeout, polling: 50 });
+  return h.jsonValue();
+}
+
+// Taps a named view (again, should a tap come while it is not yet listening) until `done`
+// holds in the page.
+async function tapUntil(page, name, done, arg) {
+  const until = Date.now() + 30000;
+  for (;;) {
+    const [x, y, w, h] = await whereShown(page, name);
+    await page.mouse.click(x + w / 2, y + h / 2);
+    try {
+      await page.waitForFunction(done, arg, { timeout: 2000, polling: 50 });
+      return;
+    } catch (e) {
+      if (Date.now() > until) throw new Error(`tapping ${name} did not lead on: ${e.message}`);
+    }
+  }
+}
+
+const screenIs = (label) => (l) => new RegExp(`"ev":"screen","label":"${l}"`).test(OZ.events());
+
+describe('tutorial videos', () => {
+  test("the help panel's video plays: its box changes from one second to the next", async () => {
+    const page = await livePage('seed=7&train=1:1&offline=1&events=1');
+    const box = await whereShown(page, 'video', 60000);
+    // A frame or two for the first picture to be drawn.
+    await page.waitForTimeout(200);
+    const clip = { x: Math.ceil(box[0]) + 2, y: Math.ceil(box[1]) + 2,
+      width: Math.floor(box[2]) - 4, height: Math.floor(box[3]) - 4 };
+    assert.ok(clip.width > 40 && clip.height > 40, `the video box is ${JSON.stringify(box)}`);
+    const first = await page.screenshot({ clip });
+    await page.waitForTimeout(1000);
+    const second = await page.screenshot({ clip });
+    assert.ok(!first.equals(second), 'the video box shows the same picture 1 s later');
+    // And it is the video's picture, not an empty box: the element has frames.
+    assert.ok(await page.evaluate(() => [...OZ.videos.values()].some((v) => v.el.readyState >= 2)));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a missing video leaves the panel without a picture, and the game goes on', async () => {
+    const page = await livePage('seed=7&train=1:1&offline=1&events=1', {
+      before: (p) => p.route('**/videos/**', (r) => r.fulfill({ status: 404, body: '' })),
+    });
+    // The panel is up (its pass button shows), long enough for a video to have begun.
+    await whereShown(page, 'bt_pass', 60000);
+    await page.waitForTimeout(1500);
+    assert.equal(await page.evaluate(() => OZ.where('video')), null);
+    await tapUntil(page, 'bt_pass', () => /"ev":"play"/.test(OZ.events()));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
