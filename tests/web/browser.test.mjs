@@ -121,7 +121,11 @@ describe('the same game as the desktop', () => {
         : ['"ev":"game-start"', '"ev":"result"'])
         assert.ok(want.includes(ev), `the desktop run has no ${ev}: too short?`);
       console.log(`${c.name}: ${want.split('\n').length - 1} lines alike`);
-      assert.ok(got === want, 'the logs differ at ' + firstDifference(got, want));
+      // The installation id the requests carry is drawn from the system's entropy, not
+      // from the seed: it differs from one install to the next.
+      const uid = /"uid":"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"/g;
+      const [g, w] = [got, want].map((t) => t.replace(uid, '"uid":"(this install)"'));
+      assert.ok(g === w, 'the logs differ at ' + firstDifference(g, w));
     });
   }
 });
@@ -310,5 +314,74 @@ describe('tutorial videos', () => {
     await tapUntil(page, 'bt_pass', () => /"ev":"play"/.test(OZ.events()));
     assert.deepEqual(page.errors, []);
     await page.close();
+  });
+});
+
+describe('forms and the score server', () => {
+  const name = 'Webfish' + (Date.now() % 100000);
+  const password = 'kelp-forest-42';
+
+  // From the loading screen to the sign-in choice, then the form behind `button`, filled
+  // in with the keyboard: the name typed key by key, the password inserted at once (as a
+  // paste or an input method gives it).
+  async function signIn(button) {
+    const context = await browser.newContext({ viewport: { width: 960, height: 640 } });
+    const page = await livePage('seed=1&events=1', { context });
+    await page.waitForFunction(() => OZ.tick >= 80, null, { timeout: 60000 });
+    await page.mouse.click(480, 440);
+    await tapUntil(page, 'en', screenIs('pseudo'), 'pseudo');
+    await tapUntil(page, button, () => OZ.where('pseudo_txt') !== null);
+    await tapUntil(page, 'pseudo_txt', () => document.activeElement === OZ.typing);
+    await page.keyboard.type(name, { delay: 20 });
+    await page.keyboard.press('Tab');
+    await page.keyboard.insertText(password);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(screenIs('intro'), 'intro', { timeout: 20000 });
+    // Nothing typed went astray: no field holds the keyboard now.
+    assert.equal(await page.evaluate(() => document.activeElement === OZ.typing), false);
+    const record = await page.evaluate(() => JSON.parse(localStorage.getItem('ozzelFiesta36')));
+    assert.equal(record.pseudo, name);
+    assert.ok(!JSON.stringify(record).includes(password), 'the password is in the save');
+    assert.deepEqual(page.errors, []);
+    const events = await page.evaluate(() => OZ.events());
+    await context.close();
+    return events;
+  }
+
+  test('an account made on the creation form, then signed in to on the login form', async () => {
+    const made = await signIn('bt_creat');
+    assert.match(made, /"ev":"reply","service":3,"outcome":"ok"/);
+    const logged = await signIn('bt_log');
+    assert.match(logged, /"ev":"reply","service":2,"outcome":"ok"/);
+  });
+
+  test("the autoplay's run to game over with that account reaches the server's table", async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 640 } });
+    // The account is handed to the page before it starts, never in its address.
+    await context.addInitScript(([n, p]) => { window.ozAutoplayAccount = { name: n, password: p }; },
+      [name, password]);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(`${origin}/?seed=3&autoplay=0.6&events=1&fast=1&frames=20000`);
+    const h = await page.waitForFunction(() => {
+      const m = /"ev":"run-end",[^\n]*"score":([0-9.]+)/.exec(window.OZ && OZ.events ? OZ.events() : '');
+      return m && Number(m[1]);
+    }, null, { timeout: 120000, polling: 200 });
+    const score = await h.jsonValue();
+    assert.ok(score > 0, 'the run scored nothing: nothing to send');
+    const events = await page.evaluate(() => OZ.events());
+    assert.match(events, /"ev":"reply","service":2,"outcome":"ok"/, 'the autoplay did not sign in');
+    assert.doesNotMatch(page.url(), new RegExp(password));
+    assert.deepEqual(errors, []);
+    await context.close();
+    // The server's own table (service 4) lists the account with that score.
+    let table = '';
+    for (let i = 0; i < 50 && !table.includes(`${name},${score},`); ++i) {
+      const r = await fetch(`${origin}/scoreSave.php?service=4&mode=global&pseudo=${name}`);
+      table = await r.text();
+      if (!table.includes(`${name},${score},`)) await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.ok(table.includes(`${name},${score},`), `service 4 says ${table}`);
   });
 });

@@ -23,6 +23,7 @@
 #include "engine/textfield.h"
 #include "host/mainstage.h"
 #include "host/overlays.h"
+#include "online/accounts.h"
 #include "platform/file_store.h"
 #include "platform/letterbox.h"
 #include "platform/options.h"
@@ -379,6 +380,7 @@ int main(int argc, char** argv) {
   app->store = std::make_unique<oz::web::WebStore>("ozzelFiesta36");
 
   oz::tools::install();
+  oz::online::install();
   app->stage = oz::Stage::make();
   app->stage->random().reseed(seed);
   app->session = std::make_unique<oz::platform::Session>(*app->stage);
