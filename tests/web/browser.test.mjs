@@ -322,10 +322,10 @@ describe('forms and the score server', () => {
   const password = 'kelp-forest-42';
 
   // From the loading screen to the sign-in choice, then the form behind `button`, filled
-  // in with the keyboard: the name typed key by key, the password inserted at once (as a
-  // paste or an input method gives it).
+  // in with the keyboard: the name typed key by key, the password pasted.
   async function signIn(button) {
-    const context = await browser.newContext({ viewport: { width: 960, height: 640 } });
+    const context = await browser.newContext({ viewport: { width: 960, height: 640 },
+      permissions: ['clipboard-read', 'clipboard-write'] });
     const page = await livePage('seed=1&events=1', { context });
     await page.waitForFunction(() => OZ.tick >= 80, null, { timeout: 60000 });
     await page.mouse.click(480, 440);
@@ -334,7 +334,8 @@ describe('forms and the score server', () => {
     await tapUntil(page, 'pseudo_txt', () => document.activeElement === OZ.typing);
     await page.keyboard.type(name, { delay: 20 });
     await page.keyboard.press('Tab');
-    await page.keyboard.insertText(password);
+    await page.evaluate((p) => navigator.clipboard.writeText(p), password);
+    await page.keyboard.press('Control+V');
     await page.keyboard.press('Enter');
     await page.waitForFunction(screenIs('intro'), 'intro', { timeout: 20000 });
     // Nothing typed went astray: no field holds the keyboard now.
