@@ -196,7 +196,6 @@ struct App {
   WebVideoPlayer video{host::kVideoWidth, host::kVideoHeight};
   std::unique_ptr<WebStore> store;
   std::shared_ptr<Stage> stage;
-  std::shared_ptr<host::MainStage> host;
   std::unique_ptr<platform::Session> session;
   std::optional<int64_t> stopAt;
   double last = -1, acc = 0;
@@ -401,7 +400,6 @@ int main(int argc, char** argv) {
   }
   app->stage->addPoller("http", [app] { app->http.poll(); });
   auto host = oz::host::MainStage::create(cfg);
-  app->host = host;
   app->stage->addChild(host);
   oz::InputField::setTextInputSwitch([](bool on) { oz::web::ozjs_text_input(on ? 1 : 0); });
   host->start();
