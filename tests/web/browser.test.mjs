@@ -121,11 +121,11 @@ describe('the same game as the desktop', () => {
         : ['"ev":"game-start"', '"ev":"result"'])
         assert.ok(want.includes(ev), `the desktop run has no ${ev}: too short?`);
       console.log(`${c.name}: ${want.split('\n').length - 1} lines alike`);
-      // The installation id is drawn from the system's entropy, by design a new one each
-      // time: only its shape can be alike.
-      const blankIds = (log) => log.replace(/"uid":"[0-9A-F-]{36}"/g, '"uid":"id"');
-      assert.ok(blankIds(got) === blankIds(want),
-        'the logs differ at ' + firstDifference(blankIds(got), blankIds(want)));
+      // The installation id the requests carry is drawn from the system's entropy, not
+      // from the seed: it differs from one install to the next.
+      const uid = /"uid":"[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"/g;
+      const [g, w] = [got, want].map((t) => t.replace(uid, '"uid":"(this install)"'));
+      assert.ok(g === w, 'the logs differ at ' + firstDifference(g, w));
     });
   }
 });
@@ -243,5 +243,146 @@ describe("the page's platform", () => {
     await page.waitForFunction(() => !OZ.music.paused && OZ.music.volume > 0, null,
       { timeout: 10000 });
     await page.close();
+  });
+});
+
+// Pages played in real time, as a person plays them (not ?fast=1: videos and the
+// keyboard follow the wall clock).
+async function livePage(query, { context = null, before = null } = {}) {
+  const page = context ? await context.newPage()
+    : await browser.newPage({ viewport: { width: 960, height: 640 }, deviceScaleFactor: 1 });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  if (before) await before(page);
+  await page.goto(`${origin}/?${query}`);
+  await page.waitForFunction(() => window.OZ && OZ.tick >= 1, null, { timeout: 60000 });
+  page.errors = errors;
+  return page;
+}
+
+// The box where a named view shows, once it shows.
+async function whereShown(page, name, timeout = 30000) {
+  const h = await page.waitForFunction((n) => OZ.where(n), name, { timeout, polling: 50 });
+  return h.jsonValue();
+}
+
+// Taps a named view (again, should a tap come while it is not yet listening) until `done`
+// holds in the page.
+async function tapUntil(page, name, done, arg) {
+  const until = Date.now() + 30000;
+  for (;;) {
+    const [x, y, w, h] = await whereShown(page, name);
+    await page.mouse.click(x + w / 2, y + h / 2);
+    try {
+      await page.waitForFunction(done, arg, { timeout: 2000, polling: 50 });
+      return;
+    } catch (e) {
+      if (Date.now() > until) throw new Error(`tapping ${name} did not lead on: ${e.message}`);
+    }
+  }
+}
+
+const screenIs = (label) => (l) => new RegExp(`"ev":"screen","label":"${l}"`).test(OZ.events());
+
+describe('tutorial videos', () => {
+  test("the help panel's video plays: its box changes from one second to the next", async () => {
+    const page = await livePage('seed=7&train=1:1&offline=1&events=1');
+    const box = await whereShown(page, 'video', 60000);
+    // A frame or two for the first picture to be drawn.
+    await page.waitForTimeout(200);
+    const clip = { x: Math.ceil(box[0]) + 2, y: Math.ceil(box[1]) + 2,
+      width: Math.floor(box[2]) - 4, height: Math.floor(box[3]) - 4 };
+    assert.ok(clip.width > 40 && clip.height > 40, `the video box is ${JSON.stringify(box)}`);
+    const first = await page.screenshot({ clip });
+    await page.waitForTimeout(1000);
+    const second = await page.screenshot({ clip });
+    assert.ok(!first.equals(second), 'the video box shows the same picture 1 s later');
+    // And it is the video's picture, not an empty box: the element has frames.
+    assert.ok(await page.evaluate(() => [...OZ.videos.values()].some((v) => v.el.readyState >= 2)));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('a missing video leaves the panel without a picture, and the game goes on', async () => {
+    const page = await livePage('seed=7&train=1:1&offline=1&events=1', {
+      before: (p) => p.route('**/videos/**', (r) => r.fulfill({ status: 404, body: '' })),
+    });
+    // The panel is up (its pass button shows), long enough for a video to have begun.
+    await whereShown(page, 'bt_pass', 60000);
+    await page.waitForTimeout(1500);
+    assert.equal(await page.evaluate(() => OZ.where('video')), null);
+    await tapUntil(page, 'bt_pass', () => /"ev":"play"/.test(OZ.events()));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+});
+
+describe('forms and the score server', () => {
+  const name = 'Webfish' + (Date.now() % 100000);
+  const password = 'kelp-forest-42';
+
+  // From the loading screen to the sign-in choice, then the form behind `button`, filled
+  // in with the keyboard: the name typed key by key, the password pasted.
+  async function signIn(button) {
+    const context = await browser.newContext({ viewport: { width: 960, height: 640 },
+      permissions: ['clipboard-read', 'clipboard-write'] });
+    const page = await livePage('seed=1&events=1', { context });
+    await page.waitForFunction(() => OZ.tick >= 80, null, { timeout: 60000 });
+    await page.mouse.click(480, 440);
+    await tapUntil(page, 'en', screenIs('pseudo'), 'pseudo');
+    await tapUntil(page, button, () => OZ.where('pseudo_txt') !== null);
+    await tapUntil(page, 'pseudo_txt', () => document.activeElement === OZ.typing);
+    await page.keyboard.type(name, { delay: 20 });
+    await page.keyboard.press('Tab');
+    await page.evaluate((p) => navigator.clipboard.writeText(p), password);
+    await page.keyboard.press('Control+V');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(screenIs('intro'), 'intro', { timeout: 20000 });
+    // Nothing typed went astray: no field holds the keyboard now.
+    assert.equal(await page.evaluate(() => document.activeElement === OZ.typing), false);
+    const record = await page.evaluate(() => JSON.parse(localStorage.getItem('ozzelFiesta36')));
+    assert.equal(record.pseudo, name);
+    assert.ok(!JSON.stringify(record).includes(password), 'the password is in the save');
+    assert.deepEqual(page.errors, []);
+    const events = await page.evaluate(() => OZ.events());
+    await context.close();
+    return events;
+  }
+
+  test('an account made on the creation form, then signed in to on the login form', async () => {
+    const made = await signIn('bt_creat');
+    assert.match(made, /"ev":"reply","service":3,"outcome":"ok"/);
+    const logged = await signIn('bt_log');
+    assert.match(logged, /"ev":"reply","service":2,"outcome":"ok"/);
+  });
+
+  test("the autoplay's run to game over with that account reaches the server's table", async () => {
+    const context = await browser.newContext({ viewport: { width: 960, height: 640 } });
+    // The account is handed to the page before it starts, never in its address.
+    await context.addInitScript(([n, p]) => { window.ozAutoplayAccount = { name: n, password: p }; },
+      [name, password]);
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(`${origin}/?seed=3&autoplay=0.6&events=1&fast=1&frames=20000`);
+    const h = await page.waitForFunction(() => {
+      const m = /"ev":"run-end",[^\n]*"score":([0-9.]+)/.exec(window.OZ && OZ.events ? OZ.events() : '');
+      return m && Number(m[1]);
+    }, null, { timeout: 120000, polling: 200 });
+    const score = await h.jsonValue();
+    assert.ok(score > 0, 'the run scored nothing: nothing to send');
+    const events = await page.evaluate(() => OZ.events());
+    assert.match(events, /"ev":"reply","service":2,"outcome":"ok"/, 'the autoplay did not sign in');
+    assert.doesNotMatch(page.url(), new RegExp(password));
+    assert.deepEqual(errors, []);
+    await context.close();
+    // The server's own table (service 4) lists the account with that score.
+    let table = '';
+    for (let i = 0; i < 50 && !table.includes(`${name},${score},`); ++i) {
+      const r = await fetch(`${origin}/scoreSave.php?service=4&mode=global&pseudo=${name}`);
+      table = await r.text();
+      if (!table.includes(`${name},${score},`)) await new Promise((r) => setTimeout(r, 100));
+    }
+    assert.ok(table.includes(`${name},${score},`), `service 4 says ${table}`);
   });
 });

@@ -177,6 +177,8 @@ const OZ = {
   // ---- Pictures: a raster's premultiplied BGRA pixels as a canvas, kept by raster id ----
   pictures: new Map(),
   picture(id, version, w, h, ptr, stride) {
+    const video = OZ.videos.get(id);
+    if (video) return OZ.videoFrame(video, w, h);
     let e = OZ.pictures.get(id);
     if (e && e.version === version) return e.canvas;
     if (!e || e.canvas.width !== w || e.canvas.height !== h) {
@@ -428,6 +430,73 @@ const OZ = {
     }
   },
 
+  // ---- Tutorial videos: a <video> element per player, keyed by its picture's raster id ----
+  videos: new Map(),
+  videoPlay(id, url, restart) {
+    let v = OZ.videos.get(id);
+    if (!v) {
+      const el = document.createElement('video');
+      el.muted = true;
+      el.loop = true;
+      el.playsInline = true;
+      el.preload = 'auto';
+      v = { el, canvas: null, ctx: null, loops: 0, last: 0, failed: false, drawn: -1 };
+      el.addEventListener('error', () => { v.failed = true; });
+      OZ.videos.set(id, v);
+    }
+    if (!restart || !v.el.src) {
+      v.el.src = url;
+      v.failed = false;
+      v.drawn = -1;
+    } else {
+      v.el.currentTime = 0;
+    }
+    v.loops = 0;
+    v.last = 0;
+    v.el.play().catch(() => {}); // muted: allowed without a gesture
+  },
+  videoStop(id) {
+    const v = OZ.videos.get(id);
+    if (!v) return;
+    v.el.pause();
+    v.el.removeAttribute('src');
+    v.el.load();
+    OZ.videos.delete(id);
+  },
+  videoRun(id, on) {
+    const v = OZ.videos.get(id);
+    if (!v) return;
+    if (on) v.el.play().catch(() => {});
+    else v.el.pause();
+  },
+  // -1: cannot be played; 0: no frame yet; else 1 + the rounds completed.
+  videoPoll(id) {
+    const v = OZ.videos.get(id);
+    if (!v || v.failed) return -1;
+    const el = v.el;
+    if (el.readyState < 2) return 0;
+    // A looping element starts again on its own: a time going back is a completion.
+    if (el.currentTime + 0.1 < v.last) ++v.loops;
+    v.last = el.currentTime;
+    return 1 + v.loops;
+  },
+  // The element's current frame in a canvas of the picture's size.
+  videoFrame(v, w, h) {
+    if (!v.canvas || v.canvas.width !== w || v.canvas.height !== h) {
+      v.canvas = document.createElement('canvas');
+      v.canvas.width = w;
+      v.canvas.height = h;
+      v.ctx = v.canvas.getContext('2d');
+      v.drawn = -1;
+    }
+    const el = v.el;
+    if (el.readyState >= 2 && el.currentTime !== v.drawn) {
+      v.ctx.drawImage(el, 0, 0, w, h);
+      v.drawn = el.currentTime;
+    }
+    return v.canvas;
+  },
+
   // ---- The score server: GET through fetch, completions handed to the game's poll ----
   fetch(id, url) {
     if (OZ.fast) return OZ.fetchNow(id, url);
@@ -470,6 +539,44 @@ const OZ = {
     } catch (e) {
       return 0;
     }
+  },
+
+  // ---- Text input: a hidden <input> holds the keyboard while a field of the game has
+  // the focus; what is typed or pasted in it goes to the game and is cleared ----
+  typing: null,
+  typingWanted: false,
+  textInput(on) {
+    OZ.typingWanted = on;
+    if (!OZ.typing) return;
+    if (on) OZ.typing.focus({ preventScroll: true });
+    else OZ.typing.blur();
+  },
+  typed(text) {
+    if (!text) return;
+    const bytes = new TextEncoder().encode(text);
+    const p = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, p);
+    Module.HEAPU8[p + bytes.length] = 0;
+    Module._oz_text(p);
+    Module._free(p);
+  },
+
+  // The autoplay's account for a test run, set by the test harness before the page loads
+  // (window.ozAutoplayAccount = { name, password }), taken once.
+  takeAutoplayAccount() {
+    const a = window.ozAutoplayAccount;
+    delete window.ozAutoplayAccount;
+    return a && typeof a.name === 'string' && typeof a.password === 'string' ? a : null;
+  },
+
+  // Where a view of that name shows, in CSS pixels of the page: [x, y, w, h], or null.
+  where(name) {
+    const s = Module.ccall('oz_where', 'string', ['string'], [name]);
+    if (!s) return null;
+    const cv = OZ.canvases[0].canvas, r = cv.getBoundingClientRect();
+    const kx = r.width / cv.width, ky = r.height / cv.height;
+    const [x, y, w, h] = JSON.parse(s);
+    return [r.left + x * kx, r.top + y * ky, w * kx, h * ky];
   },
 
   // ---- The event log, for tests (?events=1) ----

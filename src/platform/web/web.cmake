@@ -47,14 +47,15 @@ target_precompile_headers(ozzel-fiesta PRIVATE <nlohmann/json.hpp> <functional> 
                           <unordered_map> <vector>)
 target_compile_options(ozzel-fiesta PRIVATE -fexceptions -include "${OZ_WEB_DIR}/include/oz_compat.h")
 
-set(oz_exports "_main,_oz_pointer,_oz_key,_oz_focus,_oz_frame,_oz_fetch_done,_malloc,_free")
+set(oz_exports
+    "_main,_oz_pointer,_oz_key,_oz_text,_oz_where,_oz_focus,_oz_frame,_oz_fetch_done,_malloc,_free")
 target_link_options(ozzel-fiesta PRIVATE
   -fexceptions
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${oz_exports}
-  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency,ccall
   "--preload-file=${CMAKE_SOURCE_DIR}/assets/art@/assets/art")
 set_target_properties(ozzel-fiesta PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY "${OZ_WEB_OUT}" SUFFIX ".js"
@@ -71,6 +72,8 @@ add_custom_target(oz-web-files ALL
           "${OZ_WEB_OUT}/music"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/assets/fonts/Comfortaa-Bold.ttf"
           "${CMAKE_SOURCE_DIR}/assets/fonts/Comfortaa-Regular.ttf" "${OZ_WEB_OUT}/fonts/"
+  COMMAND ${CMAKE_COMMAND} "-DFROM=${CMAKE_SOURCE_DIR}/assets/videos" "-DTO=${OZ_WEB_OUT}/videos"
+          -P "${OZ_WEB_DIR}/copy-videos.cmake"
   VERBATIM)
 
 # The CJK face cut to the characters the game uses (fonttools).

@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "autoplay/autoplay.h"
+#include "autoplay/sight.h"
 #include "engine/eventlog.h"
 #include "engine/platform.h"
 #include "engine/stage.h"
+#include "engine/textfield.h"
 #include "host/mainstage.h"
+#include "host/overlays.h"
 #include "online/accounts.h"
 #include "platform/file_store.h"
 #include "platform/letterbox.h"
@@ -28,6 +31,7 @@
 #include "platform/web/canvas_web.h"
 #include "platform/web/draw_web.h"
 #include "platform/web/js.h"
+#include "platform/web/video_web.h"
 #include "tools/bouton.h"
 
 namespace oz::web {
@@ -100,14 +104,6 @@ class WebAudio : public AudioDevice {
   void stopMusic() override { ozjs_stop_music(); }
 };
 
-// ---- Tutorial videos: not played in the page yet; the game's own no-video path runs ----
-
-class NoVideo : public VideoPlayer {
- public:
-  bool play(const std::string&, std::function<void()>) override { return false; }
-  void stop() override {}
-};
-
 // ---- The local save: the desktop's JSON record, in localStorage ----
 
 class WebStore : public KeyValueStore {
@@ -175,7 +171,21 @@ class WebStore : public KeyValueStore {
 
 // ---- The game in the page ----
 
+// clang-format off
 EM_JS(int, ozjs_fast, (), { return OZ.fast ? 1 : 0; });
+EM_JS(void, ozjs_text_input, (int on), { OZ.textInput(on !== 0); });
+// The autoplay's account (NAME, newline, PASSWORD), handed over once by the page's test
+// harness: a password never travels in the page's address. malloc'ed, or null.
+EM_JS(char*, ozjs_autoplay_account, (), {
+  const a = OZ.takeAutoplayAccount();
+  if (!a) return 0;
+  const v = a.name + '\n' + a.password;
+  const n = lengthBytesUTF8(v) + 1;
+  const p = _malloc(n);
+  stringToUTF8(v, p, n);
+  return p;
+});
+// clang-format on
 
 constexpr int kMaxTicksPerFrame = 4;  // after a stall the game slows down instead of racing
 
@@ -183,7 +193,7 @@ struct App {
   platform::Options options;
   WebHttp http;
   WebAudio audio;
-  NoVideo video;
+  WebVideoPlayer video{host::kVideoWidth, host::kVideoHeight};
   std::unique_ptr<WebStore> store;
   std::shared_ptr<Stage> stage;
   std::unique_ptr<platform::Session> session;
@@ -308,6 +318,32 @@ EMSCRIPTEN_KEEPALIVE void oz_key(int key) {
   oz::web::g_app->session->pushLive({oz::InputEvent::Key, 0, 0, names[key]});
 }
 
+// Typed or pasted text for the focused field.
+EMSCRIPTEN_KEEPALIVE void oz_text(const char* text) {
+  if (oz::web::g_app && text && text[0])
+    oz::web::g_app->session->pushLive({oz::InputEvent::Text, 0, 0, text});
+}
+
+// Where a view of that name shows (the first found, depth first), for tests:
+// "[x, y, w, h]" in the canvas's pixels, or "" when none shows.
+EMSCRIPTEN_KEEPALIVE const char* oz_where(const char* name) {
+  static std::string out;
+  out.clear();
+  auto* app = oz::web::g_app;
+  if (!app || !name) return out.c_str();
+  oz::autoplay::Seen s;
+  std::function<bool(const oz::View&)> search = [&](const oz::View& v) {
+    if (v.name == name && (s = oz::autoplay::look(&v)).shown) return true;
+    for (auto& c : v.children())
+      if (search(*c)) return true;
+    return false;
+  };
+  if (!search(*app->stage)) return out.c_str();
+  oz::Rect r = oz::platform::fitStage(app->pixelW, app->pixelH).stageToDevice().applyRect(s.box);
+  out = nlohmann::json::array({r.x, r.y, r.width, r.height}).dump();
+  return out.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE void oz_focus(int gained) {
   auto* app = oz::web::g_app;
   if (!app || app->focused == (gained != 0)) return;
@@ -365,9 +401,16 @@ int main(int argc, char** argv) {
   app->stage->addPoller("http", [app] { app->http.poll(); });
   auto host = oz::host::MainStage::create(cfg);
   app->stage->addChild(host);
+  oz::InputField::setTextInputSwitch([](bool on) { oz::web::ozjs_text_input(on ? 1 : 0); });
   host->start();
   if (o.autoplay) {
     auto bot = std::make_shared<oz::autoplay::Autoplay>(*host, *o.autoplay, seed);
+    if (char* account = oz::web::ozjs_autoplay_account()) {
+      std::string a = account;
+      std::free(account);
+      size_t nl = a.find('\n');
+      if (nl != std::string::npos) bot->signInWith(a.substr(0, nl), a.substr(nl + 1));
+    }
     // The finger shows where the bot plays, as in the window; a test run (fast) plays as
     // the headless runner does, without it.
     if (!app->fast) bot->showFinger(*app->stage);
