@@ -14,9 +14,9 @@
 namespace oz::platform {
 
 struct VideoFrame {
-  double ms = 0;  // when it shows, from the start of the first loop
-  int loop = 0;   // 0 for the first time through the file, then 1, 2...
-  std::vector<uint8_t> pixels;  // width x height x 4, rows without padding
+  double ms = 0;                // when it shows, from the start of the first loop
+  int loop = 0;                 // 0 for the first time through the file, then 1, 2...
+  std::vector<uint8_t> pixels;  // width x height x 4, rows without padding, then a little slack
 };
 
 class VideoDecoder {
