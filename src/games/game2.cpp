@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "games/tubgrid.h"
 #include "host/format.h"
 
 namespace oz::games {
@@ -60,19 +61,8 @@ void game2::onGo() {
 }
 
 void game2::makeGrid() {
-  tabObj.clear();
-  double y0 = firstRowY(nbObjy);
-  for (int j = 0; j < nbObjy; ++j) {
-    for (int i = 0; i < nbObjx; ++i) {
-      ViewPtr tub = make("game_2_tub");
-      // Named, so that whoever watches the screen can tell the tubs apart.
-      tub->name = "tub" + std::to_string(tabObj.size() + 1);
-      tub->x = kLeftX + i * kStep;
-      tub->y = y0 + j * kStep;
-      slims->addChild(tub);
-      tabObj.push_back(tub);
-    }
-  }
+  tabObj = tubgrid::lay(
+      *slims, [this] { return make("game_2_tub"); }, nbObjx, nbObjy, firstRowY(nbObjy));
   // A press on any tub's touch area reaches the container; press() tells which.
   onPress(slims, &game2::press);
 }
@@ -94,18 +84,9 @@ void game2::hide(Timer& t) {
   finish(false);
 }
 
-ViewPtr game2::tubOf(const View* target) const {
-  for (const View* v = target; v; v = v->parent()) {
-    if (v->name != "zone") continue;
-    for (const ViewPtr& tub : tabObj)
-      if (tub.get() == v->parent()) return tub;
-  }
-  return nullptr;
-}
-
 void game2::press(Event& e) {
   if (!begin) return;
-  ViewPtr tub = tubOf(e.target);
+  ViewPtr tub = tubgrid::tubOf(tabObj, e.target);
   if (!tub) return;
   game_play = false;
   if (tub == Rats) {

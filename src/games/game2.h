@@ -21,9 +21,7 @@ class game2 : public kit::Game<2> {
   double tpsBonus = 0;          // the player's reaction time, ms
   bool begin = false;           // he has shown
 
-  // Grid spacing, columns' x, and the first row's y for one, two and three rows.
-  static constexpr double kStep = 150;
-  static constexpr double kLeftX = 330;
+  // The first row's y for one, two and three rows (the grid is tubgrid's).
   static double firstRowY(int rows);
 
   Part slims{this, "slims"};
@@ -39,7 +37,6 @@ class game2 : public kit::Game<2> {
   void show(Timer& t);
   void hide(Timer& t);
   void press(Event& e);
-  ViewPtr tubOf(const View* target) const;
 
   std::shared_ptr<Timer> waitTimer_;
   std::shared_ptr<Timer> hideTimer_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "games/tubgrid.h"
 #include "host/format.h"
 
 namespace oz::games {
@@ -63,18 +64,8 @@ void game39::onGo() {
 }
 
 void game39::makeGrid() {
-  double y0 = firstRowY(nbObjy);
-  for (int j = 0; j < nbObjy; ++j) {
-    for (int i = 0; i < nbObjx; ++i) {
-      ViewPtr tub = make("game_39_tub");
-      // Named, so that whoever watches the screen can tell the tubs apart.
-      tub->name = "tub" + std::to_string(tabObj.size() + 1);
-      tub->x = kLeftX + i * kStep;
-      tub->y = y0 + j * kStep;
-      slims->addChild(tub);
-      tabObj.push_back(tub);
-    }
-  }
+  tabObj = tubgrid::lay(
+      *slims, [this] { return make("game_39_tub"); }, nbObjx, nbObjy, firstRowY(nbObjy));
   // A press on any tub's touch area reaches the container; tap() tells which. It takes
   // presses whatever the pause flag: this game never looks at it, only at game_play.
   onPress(slims, &game39::tap, Guard::Always);
@@ -97,18 +88,9 @@ void game39::getAway(Timer& t) {
   t.stop();
 }
 
-ViewPtr game39::tubOf(const View* target) const {
-  for (const View* v = target; v; v = v->parent()) {
-    if (v->name != "zone") continue;
-    for (const ViewPtr& tub : tabObj)
-      if (tub.get() == v->parent()) return tub;
-  }
-  return nullptr;
-}
-
 void game39::tap(Event& e) {
   if (!game_play) return;
-  ViewPtr tub = tubOf(e.target);
+  ViewPtr tub = tubgrid::tubOf(tabObj, e.target);
   if (!tub) return;
   game_play = false;
   if (tub == Rats && Rats->currentFrame() > 1) {

@@ -22,9 +22,7 @@ class game39 : public kit::Game<39> {
   double tpsBonus = 0;          // the player's reaction time, ms
   bool begin = false;           // he has appeared
 
-  // Grid spacing, the first column's x, and the first row's y for two and three rows.
-  static constexpr double kStep = 150;
-  static constexpr double kLeftX = 330;
+  // The first row's y for two and three rows (the grid is tubgrid's).
   static double firstRowY(int rows) { return rows <= 2 ? 320 : 270; }
 
   Part slims{this, "slims"};
@@ -46,7 +44,6 @@ class game39 : public kit::Game<39> {
   void getAway(Timer& t);
   void tap(Event& e);
   void animalLoop();
-  ViewPtr tubOf(const View* target) const;
 
   std::shared_ptr<Timer> appearTimer_;
   std::shared_ptr<Timer> awayTimer_;

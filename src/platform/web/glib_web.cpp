@@ -201,9 +201,9 @@ void g_free(void* p) {
   std::free(p);
 }
 
-bool pango_color_parse(PangoColor* color, const char* spec) {
+bool pango_color_parse(PangoColor* color, const char* text) {
   std::string name;
-  for (const char* c = spec; *c; ++c)
+  for (const char* c = text; *c; ++c)
     if (*c != ' ') name += char(std::tolower(static_cast<unsigned char>(*c)));
   for (const Named& n : kColours) {
     if (name != n.name) continue;

@@ -31,7 +31,7 @@ list(REMOVE_ITEM oz_srcs
   "${CMAKE_SOURCE_DIR}/src/engine/geometry_cairo.cpp"
   "${CMAKE_SOURCE_DIR}/src/engine/render.cpp"
   "${CMAKE_SOURCE_DIR}/src/engine/text.cpp")
-foreach(f session recording options files letterbox recording_audio)
+foreach(f session recording options files letterbox recording_audio store_json)
   list(APPEND oz_srcs "${CMAKE_SOURCE_DIR}/src/platform/${f}.cpp")
 endforeach()
 file(GLOB web_srcs CONFIGURE_DEPENDS "${OZ_WEB_DIR}/*.cpp")

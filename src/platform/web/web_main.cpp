@@ -28,6 +28,7 @@
 #include "platform/letterbox.h"
 #include "platform/options.h"
 #include "platform/session.h"
+#include "platform/store_json.h"
 #include "platform/web/canvas_web.h"
 #include "platform/web/draw_web.h"
 #include "platform/web/js.h"
@@ -119,52 +120,15 @@ class WebStore : public KeyValueStore {
   std::optional<StoreValue> get(const std::string& key) const override {
     auto it = doc_.find(key);
     if (it == doc_.end()) return std::nullopt;
-    const auto& j = *it;
-    if (j.is_null()) return StoreValue{};
-    if (j.is_boolean()) return StoreValue{j.get<bool>()};
-    if (j.is_number()) return StoreValue{j.get<double>()};
-    if (j.is_string()) return StoreValue{j.get<std::string>()};
-    if (j.is_array()) {
-      std::vector<double> list;
-      for (auto& e : j) {
-        if (!e.is_number()) return std::nullopt;
-        list.push_back(e.get<double>());
-      }
-      return StoreValue{std::move(list)};
-    }
-    return std::nullopt;
+    return platform::fromJson(*it);
   }
   bool put(const StoreEntries& entries) override {
-    for (auto& [k, v] : entries) doc_[k] = toJson(v);
+    for (auto& [k, v] : entries) doc_[k] = platform::toJson(v);
     // One setItem: the whole record is replaced at once or not at all.
     return ozjs_store_set(key_.c_str(), (doc_.dump(2) + "\n").c_str()) != 0;
   }
 
  private:
-  static nlohmann::ordered_json toJson(const StoreValue& v) {
-    using J = nlohmann::ordered_json;
-    auto number = [](double d) -> J {
-      if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 9007199254740992.0)
-        return static_cast<int64_t>(d);
-      if (!std::isfinite(d)) return nullptr;
-      return d;
-    };
-    switch (v.index()) {
-      case 1:
-        return std::get<bool>(v);
-      case 2:
-        return number(std::get<double>(v));
-      case 3:
-        return std::get<std::string>(v);
-      case 4: {
-        J list = J::array();
-        for (double d : std::get<std::vector<double>>(v)) list.push_back(number(d));
-        return list;
-      }
-      default:
-        return nullptr;
-    }
-  }
   std::string key_;
   nlohmann::ordered_json doc_ = nlohmann::ordered_json::object();
 };

@@ -8,4 +8,4 @@ struct PangoColor {
 };
 
 // A CSS colour name (any letter case); false for other names.
-bool pango_color_parse(PangoColor* color, const char* spec);
+bool pango_color_parse(PangoColor* color, const char* text);
