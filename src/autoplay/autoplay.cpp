@@ -153,8 +153,8 @@ void Autoplay::followGame(host::MainStage& main, int64_t tick) {
 
 // Where the tour stands, from the screen that came up.
 void Autoplay::followScreen(const host::MainStage& main) {
+  if (main.screenLabel() == screen_) return;
   std::string label(main.screenLabel());
-  if (label == screen_) return;
   std::string from = std::exchange(screen_, label);
   if (label == "intro") {
     ++menuVisits_;
